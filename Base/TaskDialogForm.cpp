@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QTextDocument>
@@ -460,7 +461,19 @@ bool TTaskDialog::eventFilter(QObject* watched, QEvent* event) {
   return TTarvoForm::eventFilter(watched, event);
 }
 
-TTaskDialog::~TTaskDialog() = default;
+TTaskDialog::~TTaskDialog() {
+  if (fLoop == nullptr)
+    return;
+  // Freed under its question (its parent window went): the question ends with the cancel
+  // choice, and the controls, which the caller's parameters read after the question, stay
+  // with what they held.
+  static std::vector<std::unique_ptr<TDialogWidgetControl>> orphans;
+  for (auto& control : fControls) {
+    control->Freeze();
+    orphans.push_back(std::move(control));
+  }
+  fLoop->quit();
+}
 
 double TTaskDialog::Width() const {
   return fClientWidth;
@@ -575,12 +588,18 @@ TTaskDialogAnswer TTaskDialog::Execute() {
   QEventLoop loop;
   fLoop = &loop;
   fResult = mrNone;
+  const QPointer<TTaskDialog> alive(this);
+  const int32_t cancel = fCancel;
   show();
   activateWindow();
   loop.exec(QEventLoop::DialogExec);
+  TTaskDialogAnswer answer;
+  if (alive.isNull()) {
+    answer.ModalResult = cancel;
+    return answer;
+  }
   fLoop = nullptr;
   hide();
-  TTaskDialogAnswer answer;
   answer.ModalResult = fResult;
   answer.Checked = fCheck != nullptr && fCheck->isChecked();
   return answer;
@@ -596,10 +615,11 @@ TTaskDialogAnswer TFormTaskDialogService::Ask(const TTaskDialogRequest& request)
   while (auto* other = qobject_cast<TTaskDialog*>(parent))
     parent = other->PopupParent();
   // The widgets are freed later: the parameters read their controls after Ask returns.
-  auto* dialog = new TTaskDialog(request, parent);
+  const QPointer<TTaskDialog> dialog = new TTaskDialog(request, parent);
   LogTaskDialogQuestion(request);
   const TTaskDialogAnswer answer = dialog->Execute();
-  dialog->deleteLater();
+  if (!dialog.isNull())
+    dialog->deleteLater();
   qCInfo(lcTaskDialogForm).noquote().nospace()
       << "Answer to \"" << TextForLog(request.MainInstruction) << "\": " << answer.ModalResult
       << (answer.Checked ? ", checked" : "");

@@ -1,5 +1,6 @@
 #include "Currency/fqAuctionPacketDialog.h"
 
+#include "Base/zoAccessManager.h"
 #include "Base/zoUtils.h"
 #include "Core/Connection/zoJxtTables.h"
 #include "Core/MainForm/zoBaseMainForm.h"
@@ -116,6 +117,9 @@ TAuctionPacketSession MainWindowSession(bool lists = true) {
     return session;
   TJxtClient* client = form->Ulso() ? form->Ulso()->Principal() : nullptr;
   session.UserFirm = client ? client->FirmId() : QString();
+  // Without a user logged on there is no role to ask, and nobody to use the dialog.
+  if (AccessManager().UserRoleSafe().isEmpty())
+    return TAuctionPacketSession();
   session.Administrator = form->IsAdministrator();
   if (!lists)
     return session;

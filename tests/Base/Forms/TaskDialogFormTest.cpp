@@ -286,3 +286,23 @@ TEST_F(TaskDialogForm, ACustomizerSetsTheSizeTheFontsAndTheFill) {
   const QImage shot = dialog.grab().toImage();
   EXPECT_EQ(shot.pixelColor(4, 4), QColor::fromRgba(0xFFFFF0C0));
 }
+
+// A window that goes while its question is open (the program closing under an error
+// report) takes the dialog with it: the question ends with its cancel choice, and what the
+// caller's parameters read afterwards is what the dialog held.
+TEST_F(TaskDialogForm, AParentThatGoesUnderTheQuestionEndsItWithTheCancelChoice) {
+  auto* parent = new QWidget;
+  parent->show();
+  QString text = "old";
+  WhenTheDialogShows([&](TTaskDialog& dialog) {
+    auto* edit = dialog.findChild<QLineEdit*>();
+    ASSERT_NE(edit, nullptr);
+    QTest::keyClicks(edit, "typed");
+    delete parent;
+  });
+  EXPECT_EQ(ShowTaskDialogEx(parent, "C", "Name", {mrOk, mrCancel}, {},
+                             std::make_unique<TdpEdit>(&text, true, 64, false), nullptr, {}, {},
+                             zoCustom, nullptr, 0, mrNone),
+            mrCancel);
+  EXPECT_EQ(text, "old");
+}

@@ -75,7 +75,7 @@ class TAuctionAcceptRules : public TAcceptPacketRules {
       : TAcceptPacketRules(amAccept, source, std::move(deals), packet, actionParams),
         fLots(std::move(lots)) {}
 
-  int64_t GetQuantity(TRvsRecord* record) const override {
+  int64_t GetQuantity(TRvsRecord* record) override {
     const auto found = fLots.find(record->RowID());
     return found == fLots.end() ? 0 : found->second;
   }

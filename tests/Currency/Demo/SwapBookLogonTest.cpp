@@ -1,0 +1,247 @@
+// The books of a swap on the terminal logged on to the local exchange: the order book of the
+// swap captions its sides by the swap's legs, its side column names both legs, its quick order
+// panel offers the legs' directions and opens the swap order dialog filled in; the deal books
+// of the swap's negotiated board show the other firm's swap deals by their legs as well.
+
+#include "tests/Currency/Demo/DemoRun.h"
+#include "tests/support/DemoTransDialogs.h"
+#include "tests/support/PumpUntil.h"
+#include "tests/support/Screenshot.h"
+#include "tests/support/ScriptedTaskDialogs.h"
+
+#include "Core/Browse/zoBaseBrowseFrame.h"
+#include "Core/Desktop/zoMDI.h"
+#include "Core/MainForm/IdleMonitor.h"
+#include "Core/MainForm/zoBaseMainFormActions.h"
+#include "Currency/fqBrowseNegdealbookFrame.h"
+#include "Currency/fqBrowseOrderbookFrame.h"
+#include "Currency/fqOrderSwapDialog.h"
+#include "Currency/fqTurboOrderFrame.h"
+#include "Currency/fqTurboQuantityEdit.h"
+#include "Platform/Rtl/ActionList.h"
+#include "libraries/Rvs/Source/Data/RvsColumns.h"
+#include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/Rvs/Source/Data/RvsViews.h"
+#include "libraries/Rvs/Source/Evaluator/Fixed.h"
+#include "libraries/Rvs/Source/Grid/RvsGrid.h"
+#include "libraries/Rvs/Source/Grid/RvsGridView.h"
+#include "libraries/TarvoControls/Source/TarvoTabControlModel.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using namespace tt_test;
+
+namespace {
+
+QString S(const char* text) {
+  return QString::fromUtf8(text);
+}
+
+QString Cell(TRvsRecord* row, const QString& name) {
+  TRvsColumn* column =
+      row && row->Table() ? row->Table()->Columns()->FindColumn(name) : nullptr;
+  return column == nullptr || row->GetIsNullC(column) ? QString()
+                                                      : VarToStr(row->GetDataC(column)).trimmed();
+}
+
+// Runs `step` on the dialog's window once it is the active modal window.
+void OnModal(const QString& name, std::function<void(QWidget&)> step) {
+  auto poll = std::make_shared<std::function<void()>>();
+  *poll = [name, step = std::move(step), poll] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal->objectName() != name || !modal->isVisible()) {
+      QTimer::singleShot(5, *poll);
+      return;
+    }
+    step(*modal);
+    *poll = nullptr;
+  };
+  QTimer::singleShot(0, *poll);
+}
+
+class SwapBook : public ::testing::Test {
+ protected:
+  SwapBook() : fRun({"market-add " + ExchangeSim::DataDir() + "/swap-book.market"}) {}
+  void SetUp() override {
+    ASSERT_TRUE(fRun.StartOnline(fDialogs));
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+          fSecs = BrowseWindow(Core(), S("Secs"));
+          return fSecs && !WindowRows(fSecs).isEmpty();
+        },
+        30000));
+  }
+  void TearDown() override { fRun.Quit(fDialogs); }
+
+  TfmMain& Core() { return fRun.Shell().Core(); }
+
+  // Runs the book command `action` on the securities window's row of `board` `code` and
+  // returns the book of class T it opens on that security, once its quotes have come.
+  template <class T> T* OpenBook(const char* action, const char* board, const char* code) {
+    TCustomRvsGrid& grid = fSecs->Grid->DataGrid();
+    Core().MDIManager()->SelectFrame(fSecs->Frame());
+    bool found = false;
+    for (int row = 0; row < grid.RowCount() && !found; ++row) {
+      grid.MoveFocusTo(TPoint{0, row}, true, {});
+      TRvsRecord* current = fSecs->GetCurrent();
+      found = current && Cell(current, S("SECBOARD")) == S(board) &&
+              Cell(current, S("SECCODE")) == S(code);
+    }
+    EXPECT_TRUE(found) << board << ' ' << code;
+    if (!found)
+      return nullptr;
+    TCustomAction* command = Core().ActionCatalogue()->FindAction(S(action));
+    EXPECT_NE(command, nullptr) << action;
+    if (!command)
+      return nullptr;
+    command->Update();
+    EXPECT_TRUE(command->Enabled()) << action << ' ' << command->Hint().toStdString();
+    command->Execute();
+    T* book = nullptr;
+    PumpUntil(
+        [&] {
+          for (TZOFrame* frame : Core().MDIManager()->Frames())
+            if (auto* candidate = dynamic_cast<T*>(frame->Window());
+                candidate && candidate->QuotesReady() &&
+                candidate->QuotesTable().Security() != nullptr &&
+                Cell(candidate->QuotesTable().Security(), S("SECCODE")) == S(code) &&
+                Cell(candidate->QuotesTable().Security(), S("SECBOARD")) == S(board) &&
+                candidate->QuotesTable().BestRecNoB() >= 0 &&
+                candidate->QuotesTable().BestRecNoS() >= 0)
+              book = candidate;
+          return book != nullptr;
+        },
+        30000);
+    EXPECT_NE(book, nullptr) << action << " on " << board << ' ' << code;
+    return book;
+  }
+
+  ScriptedTaskDialogs fDialogs;
+  TDemoRun fRun;
+  TfrBaseBrowse* fSecs = nullptr;
+};
+
+// The texts the book's grid shows in the column bound to `name`, one per row, and the
+// column's caption first; empty when the grid shows no such column.
+QStringList GridColumn(TfrBaseBrowse* book, const char* name) {
+  TCustomRvsGrid& grid = book->Grid->DataGrid();
+  for (int col = 0; col < grid.ColCount(); ++col) {
+    TRvsGridColumn* column = grid.ColumnByCell(col);
+    if (!column || !column->Binding() || column->Binding()->Name() != S(name))
+      continue;
+    QStringList texts{column->Binding()->DisplayLabel()};
+    for (int row = 0; row < grid.RowCount(); ++row)
+      texts << grid.GetCellText(TPoint(col, row)).trimmed();
+    return texts;
+  }
+  return {};
+}
+
+// The captions of the book's buy-side and sell-side column copies.
+QStringList SideCaptions(const TQuotesTable& quotes) {
+  QStringList captions;
+  for (TRvsColumn* column : quotes.QuotesB())
+    captions << column->DisplayLabel();
+  for (TRvsColumn* column : quotes.QuotesS())
+    captions << column->DisplayLabel();
+  return captions;
+}
+
+TEST_F(SwapBook, TheSwapsOrderBookNamesItsLegsAndItsPanelOpensTheSwapOrderDialog) {
+  auto* book = OpenBook<TfrBrowseOrderbookGV>("OrderbookGroup", "CETS", "USD000TODTOM");
+  ASSERT_NE(book, nullptr);
+  EXPECT_TRUE(book->IsSwap());
+  // The buy-side copies read "(S/B) ...", the sell-side copies "(B/S) ...".
+  const TQuotesTable& quotes = book->QuotesTable();
+  ASSERT_FALSE(quotes.QuotesB().empty());
+  ASSERT_FALSE(quotes.QuotesS().empty());
+  for (TRvsColumn* column : quotes.QuotesB())
+    EXPECT_TRUE(column->DisplayLabel().startsWith(u"(S/B) ")) << column->DisplayLabel().toStdString();
+  for (TRvsColumn* column : quotes.QuotesS())
+    EXPECT_TRUE(column->DisplayLabel().startsWith(u"(B/S) ")) << column->DisplayLabel().toStdString();
+
+  // The panel: the legs' directions on its buttons and no VWAP order for a swap.
+  TfrTurboOrder* panel = book->frmTurboOrder;
+  panel->show();
+  ASSERT_TRUE(PumpUntil([&] { return panel->isVisible(); }));
+  EXPECT_TRUE(panel->Model().IsSwap());
+  EXPECT_EQ(panel->SellButton->text(), S("Buy/Sell"));
+  EXPECT_EQ(panel->BuyButton->text(), S("Sell/Buy"));
+  EXPECT_FALSE(panel->VwapMode->isEnabled());
+  EXPECT_FALSE(panel->VwapMode->isChecked());
+  panel->neOrderValue->setFocus(Qt::TabFocusReason);
+  QTest::keyClicks(panel->neOrderValue, S("2"));
+  ASSERT_TRUE(PumpUntil([&] {
+    return panel->Model().RightSide().Enough && panel->Model().LeftSide().Enough;
+  }));
+  EXPECT_EQ(CompareFixed(panel->Model().ShownPrice(panel->Model().RightSide()),
+                         StrToFixed(S("0.053"))),
+            0);
+  EXPECT_EQ(CompareFixed(panel->Model().ShownPrice(panel->Model().LeftSide()),
+                         StrToFixed(S("0.05"))),
+            0);
+  Screenshot(*book, S("swap-orderbook-panel"));
+
+  // In normal mode the buy button opens the swap order dialog filled in with the swap bought
+  // at the offer, two lots.
+  QString transaction, security, price, quantity, side;
+  OnModal(S("TdlgTransOrderSwap"), [&](QWidget& window) {
+    TdlgTransOrderSwap* dialog = LastOpenDialog<TdlgTransOrderSwap>();
+    ASSERT_NE(dialog, nullptr);
+    transaction = dialog->TransactionName();
+    security = dialog->CurrentBoard() + u' ' + dialog->CurrentSec();
+    if (auto* edit = window.findChild<QLineEdit*>(S("edPrice")))
+      price = edit->text();
+    if (auto* edit = window.findChild<QLineEdit*>(S("edQty")))
+      quantity = edit->text();
+    const TTabControlModel& tabs = dialog->BuySell()->Tabs();
+    side = tabs.TabIndex() >= 0 ? tabs.TabText(tabs.TabIndex()) : QString();
+    Screenshot(window, S("swap-orderbook-order-dialog"));
+    dialog->CancelClick();
+  });
+  ASSERT_FALSE(panel->Model().TurboMode());
+  QTest::mouseClick(panel->BuyButton, Qt::LeftButton);
+  ASSERT_TRUE(PumpUntil([&] { return !transaction.isEmpty(); }, 20000));
+  EXPECT_EQ(transaction, S("ORDER_SWAP"));
+  EXPECT_EQ(security, S("CETS USD000TODTOM"));
+  EXPECT_EQ(CompareFixed(StrToFixed(price), StrToFixed(S("0.053"))), 0) << price.toStdString();
+  EXPECT_EQ(quantity, S("2"));
+  EXPECT_EQ(side, S("Sell/Buy"));
+}
+
+TEST_F(SwapBook, TheDealBooksOfTheSwapShowTheOtherFirmsDealsByTheirLegs) {
+  auto* deals = OpenBook<TfrBrowseNegdealbookGV>("Negdealbook", "CNGD", "USD000TODTOM");
+  ASSERT_NE(deals, nullptr);
+  EXPECT_TRUE(deals->IsSwap());
+  for (const QString& caption : SideCaptions(deals->QuotesTable())) {
+    EXPECT_TRUE(caption.startsWith(u"(S/B) ") || caption.startsWith(u"(B/S) "))
+        << caption.toStdString();
+  }
+  // The other firm's swap bought shows on the buy side, its swap sold on the sell side.
+  EXPECT_EQ(GridColumn(deals, "QUANTITYB"), (QStringList{S("(S/B) Lots"), S("5")}));
+  EXPECT_EQ(GridColumn(deals, "QUANTITYS"), (QStringList{S("(B/S) Lots"), S("3")}));
+  EXPECT_EQ(GridColumn(deals, "FIRMIDB.TEXT"), (QStringList{S("(S/B) Firm"), S("Second Bank")}));
+  Screenshot(*deals, S("swap-negdealbook"));
+
+  auto* aggregated = OpenBook<TfrBrowseOrderbookGV>("NegdealbookAgg", "ACBT", "USD000TODTOM");
+  ASSERT_NE(aggregated, nullptr);
+  EXPECT_TRUE(aggregated->IsSwap());
+  for (TRvsColumn* column : aggregated->QuotesTable().QuotesB())
+    EXPECT_TRUE(column->DisplayLabel().startsWith(u"(S/B) ")) << column->DisplayLabel().toStdString();
+  for (TRvsColumn* column : aggregated->QuotesTable().QuotesS())
+    EXPECT_TRUE(column->DisplayLabel().startsWith(u"(B/S) ")) << column->DisplayLabel().toStdString();
+  // One level a side: the swap bought at 0.0500, the swap sold at 0.0530.
+  const QStringList bought = GridColumn(aggregated, "QUANTITYB");
+  const QStringList sold = GridColumn(aggregated, "QUANTITYS");
+  EXPECT_TRUE(bought.value(0).startsWith(u"(S/B) ") && bought.contains(S("6")))
+      << bought.join(u',').toStdString();
+  EXPECT_TRUE(sold.value(0).startsWith(u"(B/S) ") && sold.contains(S("4"))) << sold.join(u',').toStdString();
+  Screenshot(*aggregated, S("swap-negdealbook-aggregated"));
+}
+
+} // namespace

@@ -13,6 +13,7 @@
 #include "Core/Desktop/zoMDI.h"
 #include "Core/MainForm/IdleMonitor.h"
 #include "Core/MainForm/zoBaseMainFormActions.h"
+#include "Core/ValueSets/zoValueSets.h"
 #include "Currency/fqBrowseNegdealbookFrame.h"
 #include "Currency/fqBrowseOrderbookFrame.h"
 #include "Currency/fqOrderSwapDialog.h"
@@ -21,6 +22,7 @@
 #include "Platform/Rtl/ActionList.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
@@ -43,10 +45,26 @@ QString S(const char* text) {
 }
 
 QString Cell(TRvsRecord* row, const QString& name) {
-  TRvsColumn* column =
-      row && row->Table() ? row->Table()->Columns()->FindColumn(name) : nullptr;
+  TRvsColumn* column = row && row->Table() ? row->Table()->Columns()->FindColumn(name) : nullptr;
   return column == nullptr || row->GetIsNullC(column) ? QString()
                                                       : VarToStr(row->GetDataC(column)).trimmed();
+}
+
+// The trader's orders on the security as "BUYSELL MKTLIMIT PRICE QUANTITY ACCOUNT" lines.
+QStringList OwnOrders(TfmMain& core, const char* code) {
+  QStringList lines;
+  TRvsTable* orders = core.Store()->Tables()->FindTable(S("ORDERS"));
+  for (int i = 0; orders && i < orders->Records()->Count(); ++i) {
+    TRvsRecord* row = orders->Records()->Records(i);
+    if (Cell(row, S("USERID")) != u"MU0001" || Cell(row, S("SECCODE")) != S(code))
+      continue;
+    lines << QStringList{Cell(row, S("BUYSELL")), Cell(row, S("MKTLIMIT")),
+                         FixedToStr(StrToFixed(Cell(row, S("PRICE")))), Cell(row, S("QUANTITY")),
+                         Cell(row, S("ACCOUNT"))}
+                 .join(u' ');
+  }
+  lines.sort();
+  return lines;
 }
 
 // Runs `step` on the dialog's window once it is the active modal window.
@@ -142,6 +160,29 @@ QStringList GridColumn(TfrBaseBrowse* book, const char* name) {
   return {};
 }
 
+// The texts of the side column of the book's quotes, as its formatter gives them, one per
+// row; "no column" and the columns there are when the quotes have none.
+QStringList SideTexts(const TQuotesTable& quotes) {
+  TRvsTable* table = quotes.Quotes();
+  TRvsColumn* column =
+      table ? table->Columns()->FindColumn(QStringLiteral("BUYSELL.TEXT")) : nullptr;
+  if (column == nullptr) {
+    QStringList names{S("no column")};
+    for (int i = 0; table && i < table->Columns()->Count(); ++i)
+      names << table->Columns()->Items(i)->Name();
+    return names;
+  }
+  QStringList texts;
+  for (int i = 0; i < table->Records()->Count(); ++i) {
+    TRvsRecord* row = table->Records()->Records(i);
+    const Variant value = row->GetDataC(column);
+    texts << (column->Formatter() ? column->Formatter()->FormatValue(column, row, value)
+                                  : column->FormatValue(value, row))
+                 .trimmed();
+  }
+  return texts;
+}
+
 // The captions of the book's buy-side and sell-side column copies.
 QStringList SideCaptions(const TQuotesTable& quotes) {
   QStringList captions;
@@ -161,9 +202,11 @@ TEST_F(SwapBook, TheSwapsOrderBookNamesItsLegsAndItsPanelOpensTheSwapOrderDialog
   ASSERT_FALSE(quotes.QuotesB().empty());
   ASSERT_FALSE(quotes.QuotesS().empty());
   for (TRvsColumn* column : quotes.QuotesB())
-    EXPECT_TRUE(column->DisplayLabel().startsWith(u"(S/B) ")) << column->DisplayLabel().toStdString();
+    EXPECT_TRUE(column->DisplayLabel().startsWith(u"(S/B) "))
+        << column->DisplayLabel().toStdString();
   for (TRvsColumn* column : quotes.QuotesS())
-    EXPECT_TRUE(column->DisplayLabel().startsWith(u"(B/S) ")) << column->DisplayLabel().toStdString();
+    EXPECT_TRUE(column->DisplayLabel().startsWith(u"(B/S) "))
+        << column->DisplayLabel().toStdString();
 
   // The panel: the legs' directions on its buttons and no VWAP order for a swap.
   TfrTurboOrder* panel = book->frmTurboOrder;
@@ -176,15 +219,13 @@ TEST_F(SwapBook, TheSwapsOrderBookNamesItsLegsAndItsPanelOpensTheSwapOrderDialog
   EXPECT_FALSE(panel->VwapMode->isChecked());
   panel->neOrderValue->setFocus(Qt::TabFocusReason);
   QTest::keyClicks(panel->neOrderValue, S("2"));
-  ASSERT_TRUE(PumpUntil([&] {
-    return panel->Model().RightSide().Enough && panel->Model().LeftSide().Enough;
-  }));
-  EXPECT_EQ(CompareFixed(panel->Model().ShownPrice(panel->Model().RightSide()),
-                         StrToFixed(S("0.053"))),
-            0);
-  EXPECT_EQ(CompareFixed(panel->Model().ShownPrice(panel->Model().LeftSide()),
-                         StrToFixed(S("0.05"))),
-            0);
+  ASSERT_TRUE(PumpUntil(
+      [&] { return panel->Model().RightSide().Enough && panel->Model().LeftSide().Enough; }));
+  EXPECT_EQ(
+      CompareFixed(panel->Model().ShownPrice(panel->Model().RightSide()), StrToFixed(S("0.053"))),
+      0);
+  EXPECT_EQ(
+      CompareFixed(panel->Model().ShownPrice(panel->Model().LeftSide()), StrToFixed(S("0.05"))), 0);
   Screenshot(*book, S("swap-orderbook-panel"));
 
   // In normal mode the buy button opens the swap order dialog filled in with the swap bought
@@ -212,6 +253,34 @@ TEST_F(SwapBook, TheSwapsOrderBookNamesItsLegsAndItsPanelOpensTheSwapOrderDialog
   EXPECT_EQ(CompareFixed(StrToFixed(price), StrToFixed(S("0.053"))), 0) << price.toStdString();
   EXPECT_EQ(quantity, S("2"));
   EXPECT_EQ(side, S("Sell/Buy"));
+
+  // In turbo mode, with the board's default account, the sell button sends the swap order
+  // at once: the swap sold at the bid, two lots, resting or filled on the exchange.
+  TValueSet* accounts = Core().ValueSets() ? Core().ValueSets()->GetSet(vstTrdAccs) : nullptr;
+  ASSERT_NE(accounts, nullptr);
+  accounts->SetDefault(S("CETS"), S("MB0001TA0001"));
+  fDialogs.Answer(mrOk, S("Turbo mode activated"), true);
+  QTest::mouseClick(panel->cbTurboMode, Qt::LeftButton);
+  ASSERT_TRUE(panel->Model().TurboMode());
+  const int32_t clicked = TIdleMonitor::CurrentTime();
+  ASSERT_TRUE(
+      PumpUntil([&] { return IdleMilliseconds(TIdleMonitor::CurrentTime(), clicked) > 600; }));
+  QTest::mouseClick(panel->SellButton, Qt::LeftButton);
+  ASSERT_TRUE(PumpUntil([&] { return !OwnOrders(Core(), "USD000TODTOM").isEmpty(); }, 20000))
+      << fRun.Sim().LogPath();
+  EXPECT_EQ(OwnOrders(Core(), "USD000TODTOM"), (QStringList{S("S L 0.05 2 MB0001TA0001")}));
+  EXPECT_TRUE(TdlgBaseTransaction::Dialogs().empty());
+  EXPECT_EQ(fDialogs.Pending(), 0u);
+
+  // Shown as one list, the book's side column names both legs, the near one first: the
+  // offers are swaps sold ("B/S"), the bids swaps bought ("S/B").
+  QStringList sides;
+  book->SetDisplayMode(qmSimple);
+  EXPECT_TRUE(PumpUntil([&] {
+    sides = SideTexts(book->QuotesTable());
+    return book->QuotesReady() && sides.size() == 4;
+  })) << sides.join(u',').toStdString();
+  EXPECT_EQ(sides, (QStringList{S("B/S"), S("B/S"), S("S/B"), S("S/B")}));
 }
 
 TEST_F(SwapBook, TheDealBooksOfTheSwapShowTheOtherFirmsDealsByTheirLegs) {
@@ -227,20 +296,31 @@ TEST_F(SwapBook, TheDealBooksOfTheSwapShowTheOtherFirmsDealsByTheirLegs) {
   EXPECT_EQ(GridColumn(deals, "QUANTITYS"), (QStringList{S("(B/S) Lots"), S("3")}));
   EXPECT_EQ(GridColumn(deals, "FIRMIDB.TEXT"), (QStringList{S("(S/B) Firm"), S("Second Bank")}));
   Screenshot(*deals, S("swap-negdealbook"));
+  // Shown as one list, the side column names the legs: the swap bought "S/B", sold "B/S".
+  QStringList dealSides;
+  deals->SetDisplayMode(qmSimple);
+  EXPECT_TRUE(PumpUntil([&] {
+    dealSides = SideTexts(deals->QuotesTable());
+    return deals->QuotesReady() && dealSides.size() == 2;
+  })) << dealSides.join(u',').toStdString();
+  EXPECT_EQ(dealSides, (QStringList{S("S/B"), S("B/S")}));
 
   auto* aggregated = OpenBook<TfrBrowseOrderbookGV>("NegdealbookAgg", "ACBT", "USD000TODTOM");
   ASSERT_NE(aggregated, nullptr);
   EXPECT_TRUE(aggregated->IsSwap());
   for (TRvsColumn* column : aggregated->QuotesTable().QuotesB())
-    EXPECT_TRUE(column->DisplayLabel().startsWith(u"(S/B) ")) << column->DisplayLabel().toStdString();
+    EXPECT_TRUE(column->DisplayLabel().startsWith(u"(S/B) "))
+        << column->DisplayLabel().toStdString();
   for (TRvsColumn* column : aggregated->QuotesTable().QuotesS())
-    EXPECT_TRUE(column->DisplayLabel().startsWith(u"(B/S) ")) << column->DisplayLabel().toStdString();
+    EXPECT_TRUE(column->DisplayLabel().startsWith(u"(B/S) "))
+        << column->DisplayLabel().toStdString();
   // One level a side: the swap bought at 0.0500, the swap sold at 0.0530.
   const QStringList bought = GridColumn(aggregated, "QUANTITYB");
   const QStringList sold = GridColumn(aggregated, "QUANTITYS");
   EXPECT_TRUE(bought.value(0).startsWith(u"(S/B) ") && bought.contains(S("6")))
       << bought.join(u',').toStdString();
-  EXPECT_TRUE(sold.value(0).startsWith(u"(B/S) ") && sold.contains(S("4"))) << sold.join(u',').toStdString();
+  EXPECT_TRUE(sold.value(0).startsWith(u"(B/S) ") && sold.contains(S("4")))
+      << sold.join(u',').toStdString();
   Screenshot(*aggregated, S("swap-negdealbook-aggregated"));
 }
 

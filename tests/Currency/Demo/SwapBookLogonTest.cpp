@@ -281,6 +281,13 @@ TEST_F(SwapBook, TheSwapsOrderBookNamesItsLegsAndItsPanelOpensTheSwapOrderDialog
     return book->QuotesReady() && sides.size() == 4;
   })) << sides.join(u',').toStdString();
   EXPECT_EQ(sides, (QStringList{S("B/S"), S("B/S"), S("S/B"), S("S/B")}));
+
+  // The board takes VWAP orders: the dollar's book offers them, the swap's did not.
+  auto* spot = OpenBook<TfrBrowseOrderbookGV>("OrderbookGroup", "CETS", "USD000UTSTOM");
+  ASSERT_NE(spot, nullptr);
+  EXPECT_FALSE(spot->IsSwap());
+  EXPECT_TRUE(spot->frmTurboOrder->VwapMode->isEnabled());
+  EXPECT_EQ(spot->frmTurboOrder->BuyButton->text(), S("Buy"));
 }
 
 TEST_F(SwapBook, TheDealBooksOfTheSwapShowTheOtherFirmsDealsByTheirLegs) {

@@ -1,7 +1,8 @@
 // The books of a swap on the terminal logged on to the local exchange: the order book of the
 // swap captions its sides by the swap's legs, its side column names both legs, its quick order
-// panel offers the legs' directions and opens the swap order dialog filled in; the deal books
-// of the swap's negotiated board show the other firm's swap deals by their legs as well.
+// panel offers the legs' directions, opens the swap order dialog filled in and in turbo mode
+// sends the swap order; the deal book and the aggregated deal book show the other firms' swap
+// deals on their legs' sides.
 
 #include "tests/Currency/Demo/DemoRun.h"
 #include "tests/support/DemoTransDialogs.h"
@@ -183,22 +184,8 @@ QStringList SideTexts(const TQuotesTable& quotes) {
   return texts;
 }
 
-// The captions of the book's buy-side and sell-side column copies.
-QStringList SideCaptions(const TQuotesTable& quotes) {
-  QStringList captions;
-  for (TRvsColumn* column : quotes.QuotesB())
-    captions << column->DisplayLabel();
-  for (TRvsColumn* column : quotes.QuotesS())
-    captions << column->DisplayLabel();
-  return captions;
-}
-
-TEST_F(SwapBook, TheSwapsOrderBookNamesItsLegsAndItsPanelOpensTheSwapOrderDialog) {
-  auto* book = OpenBook<TfrBrowseOrderbookGV>("OrderbookGroup", "CETS", "USD000TODTOM");
-  ASSERT_NE(book, nullptr);
-  EXPECT_TRUE(book->IsSwap());
-  // The buy-side copies read "(S/B) ...", the sell-side copies "(B/S) ...".
-  const TQuotesTable& quotes = book->QuotesTable();
+// A swap book's buy-side column copies read "(S/B) ...", its sell-side copies "(B/S) ...".
+void ExpectSwapCaptions(const TQuotesTable& quotes) {
   ASSERT_FALSE(quotes.QuotesB().empty());
   ASSERT_FALSE(quotes.QuotesS().empty());
   for (TRvsColumn* column : quotes.QuotesB())
@@ -207,6 +194,13 @@ TEST_F(SwapBook, TheSwapsOrderBookNamesItsLegsAndItsPanelOpensTheSwapOrderDialog
   for (TRvsColumn* column : quotes.QuotesS())
     EXPECT_TRUE(column->DisplayLabel().startsWith(u"(B/S) "))
         << column->DisplayLabel().toStdString();
+}
+
+TEST_F(SwapBook, TheSwapsOrderBookNamesItsLegsAndItsPanelOpensTheSwapOrderDialog) {
+  auto* book = OpenBook<TfrBrowseOrderbookGV>("OrderbookGroup", "CETS", "USD000TODTOM");
+  ASSERT_NE(book, nullptr);
+  EXPECT_TRUE(book->IsSwap());
+  ExpectSwapCaptions(book->QuotesTable());
 
   // The panel: the legs' directions on its buttons and no VWAP order for a swap.
   TfrTurboOrder* panel = book->frmTurboOrder;
@@ -294,10 +288,8 @@ TEST_F(SwapBook, TheDealBooksOfTheSwapShowTheOtherFirmsDealsByTheirLegs) {
   auto* deals = OpenBook<TfrBrowseNegdealbookGV>("Negdealbook", "CNGD", "USD000TODTOM");
   ASSERT_NE(deals, nullptr);
   EXPECT_TRUE(deals->IsSwap());
-  for (const QString& caption : SideCaptions(deals->QuotesTable())) {
-    EXPECT_TRUE(caption.startsWith(u"(S/B) ") || caption.startsWith(u"(B/S) "))
-        << caption.toStdString();
-  }
+  ExpectSwapCaptions(deals->QuotesTable());
+
   // The other firm's swap bought shows on the buy side, its swap sold on the sell side.
   EXPECT_EQ(GridColumn(deals, "QUANTITYB"), (QStringList{S("(S/B) Lots"), S("5")}));
   EXPECT_EQ(GridColumn(deals, "QUANTITYS"), (QStringList{S("(B/S) Lots"), S("3")}));
@@ -315,12 +307,7 @@ TEST_F(SwapBook, TheDealBooksOfTheSwapShowTheOtherFirmsDealsByTheirLegs) {
   auto* aggregated = OpenBook<TfrBrowseOrderbookGV>("NegdealbookAgg", "ACBT", "USD000TODTOM");
   ASSERT_NE(aggregated, nullptr);
   EXPECT_TRUE(aggregated->IsSwap());
-  for (TRvsColumn* column : aggregated->QuotesTable().QuotesB())
-    EXPECT_TRUE(column->DisplayLabel().startsWith(u"(S/B) "))
-        << column->DisplayLabel().toStdString();
-  for (TRvsColumn* column : aggregated->QuotesTable().QuotesS())
-    EXPECT_TRUE(column->DisplayLabel().startsWith(u"(B/S) "))
-        << column->DisplayLabel().toStdString();
+  ExpectSwapCaptions(aggregated->QuotesTable());
   // One level a side: the swap bought at 0.0500, the swap sold at 0.0530.
   const QStringList bought = GridColumn(aggregated, "QUANTITYB");
   const QStringList sold = GridColumn(aggregated, "QUANTITYS");

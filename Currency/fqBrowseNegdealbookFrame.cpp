@@ -1,5 +1,6 @@
 #include "Currency/fqBrowseNegdealbookFrame.h"
 
+#include "Currency/fqFormat.h"
 #include "Platform/Rtl/Format.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
@@ -60,6 +61,11 @@ void TfrBrowseNegdealbookGV::UpdateSecurityInfo(bool force) {
   fSellFormat = ConstValue(fIsSwap ? u"SwapSellShortFormat" : u"SellShortFormat");
   QuotesTable().SetSideFormats(fBuyFormat, fSellFormat);
   CaptionSides();
+  // The side column of a list of deals names a swap's two legs.
+  if (TRvsTable* quotes = QuotesTable().Quotes())
+    if (TRvsColumn* text = quotes->Columns()->FindColumn(QStringLiteral("BUYSELL.TEXT")))
+      text->SetFormatter(MakeInterface<TBuySellFormatter>(
+          quotes->Columns()->FindColumn(QStringLiteral("BUYSELL")), fIsSwap));
 }
 
 void TfrBrowseNegdealbookGV::CaptionSides() {

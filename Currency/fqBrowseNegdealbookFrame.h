@@ -21,8 +21,8 @@ class TfrBrowseNegdealbookGV : public TfrBrowseNegdealbook {
   const QString& SellFormat() const { return fSellFormat; }
 
  protected:
-  // The common look-up; with a security known, the swap test, the side formats of its kind
-  // and the side columns captioned again.
+  // The common look-up; with a security known, the swap test, the side formats of its kind,
+  // the side columns captioned again and the side column's buy/sell formatter.
   void UpdateSecurityInfo(bool force) override;
 
  private:

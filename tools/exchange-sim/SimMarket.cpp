@@ -433,10 +433,17 @@ void Market::LoadText(std::string_view text) {
           throw std::runtime_error("table " + w[1] + " has no field " + w[2].substr(0, eq));
         fShared[index].emplace_back(static_cast<size_t>(f), w[2].substr(eq + 1));
       } else if (w[0] == "order" && w.size() == 8) {
-        // order USER FIRM BOARD CODE B|S PRICE QUANTITY: a resting order at start.
-        const Message* trans = fIface.FindTransaction("ORDER");
+        // order USER FIRM BOARD CODE B|S PRICE QUANTITY: a resting order at start; a swap
+        // (INSTRTYPE W) rests as a swap order.
+        bool swap = false;
+        {
+          std::lock_guard lock(fMutex);
+          swap = FindSecurity(w[3], w[4]).instrType == "W";
+        }
+        const std::string name = swap ? "ORDER_SWAP" : "ORDER";
+        const Message* trans = fIface.FindTransaction(name);
         if (!trans)
-          throw std::runtime_error("the interface has no ORDER transaction");
+          throw std::runtime_error("the interface has no " + name + " transaction");
         std::string params(static_cast<size_t>(trans->inputLength), ' ');
         const std::pair<const char*, const std::string*> inputs[] = {{"SECBOARD", &w[3]},
                                                                      {"SECCODE", &w[4]},
@@ -456,7 +463,7 @@ void Market::LoadText(std::string_view text) {
         user.firm = w[2];
         std::string language = "E";
         TransactionContext context{&user, &language};
-        const TransactionReply reply = Execute("ORDER", params, context);
+        const TransactionReply reply = Execute(name, params, context);
         if (reply.type != 0)
           throw std::runtime_error("order refused: " + reply.text);
       } else if (w[0] == "otc-clearing" && w.size() == 4) {

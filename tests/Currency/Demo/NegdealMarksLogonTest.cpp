@@ -4,6 +4,8 @@
 // sees chosen.
 
 #include "tests/Currency/Demo/DemoRun.h"
+#include "tests/support/ConfirmDialogDriver.h"
+#include "tests/support/Screenshot.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
 #include "Core/Browse/zoBaseBrowseFrame.h"
@@ -12,6 +14,7 @@
 #include "Core/Desktop/zoMDI.h"
 #include "Core/MainForm/zoBaseMainFormActions.h"
 #include "Core/MainForm/zoBaseMainFormTradeTime.h"
+#include "Core/TransDialogs/zoTransConfirmDialog.h"
 #include "Platform/Ui/Actions.h"
 #include "libraries/Rvs/Source/Data/RvsBookmarks.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
@@ -23,6 +26,8 @@
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -215,6 +220,52 @@ TEST(NegdealMarksLogon, TheRowTheColumnSearchFindsIsTheChosenOne) {
   ASSERT_TRUE(core_test::PumpUntil([&] { return sent->GetCurrent() == wanted; }));
   QTest::keyClick(box->Edit(), Qt::Key_Escape);
 
-  // The command takes the deal found, not the one picked before.
+  // The command takes the deal found, not the one picked before; the mark shows on its row.
   EXPECT_EQ(CommandDeals(sent), DealTexts(wanted));
+  Screenshot(*sent, S("sent-negdeals-found"));
+}
+
+TEST(NegdealMarksLogon, WithdrawTakesTheDealTheTraderClicked) {
+  TDemoRun run({kDeals});
+  ScriptedTaskDialogs dialogs;
+  ASSERT_TRUE(run.StartOnline(dialogs));
+  TfmMain& core = run.Shell().Core();
+  TfrBaseBrowse* sent = OpenDeals(core, "SentNegdeals");
+  ASSERT_NE(sent, nullptr);
+  ASSERT_TRUE(core_test::PumpUntil([&] { return sent->Grid->View()->Count() >= 4; }));
+  TCustomRvsGrid& grid = sent->Grid->DataGrid();
+  // The window opened on its last deal; the trader clicks the first.
+  ASSERT_EQ(grid.Current().Y, 3);
+  ClickRow(sent, 0);
+  TRvsRecord* clicked = RowRecord(sent, 0);
+  const QString number = Cell(clicked, "DEALNO");
+
+  TCustomAction* withdraw = core.ActionCatalogue()->FindAction(S("NegdealWd"));
+  ASSERT_NE(withdraw, nullptr);
+  QString question;
+  OnConfirmation([&question](TdlgTransConfirmation& confirmation) {
+    question = confirmation.Subject()->text();
+    QTest::mouseClick(confirmation.Ok(), Qt::LeftButton);
+  });
+  dialogs.Answer(mrOk);
+  withdraw->Update();
+  ASSERT_TRUE(withdraw->Enabled());
+  withdraw->Execute();
+
+  // That deal alone is withdrawn.
+  TRvsTable* deals = core.Store()->Tables()->FindTable(S("NEGDEALS"));
+  const auto statuses = [&] {
+    QStringList lines;
+    for (int i = 0; i < deals->Records()->Count(); ++i) {
+      TRvsRecord* deal = deals->Records()->Records(i);
+      if (Cell(deal, "FIRMID") == u"MB0001")
+        lines << (Cell(deal, "DEALNO") == number ? S("clicked ") : S("other ")) +
+                     Cell(deal, "STATUS");
+    }
+    lines.sort();
+    return lines.join(QStringLiteral(", ")).toStdString();
+  };
+  EXPECT_TRUE(core_test::PumpUntil([&] { return statuses().find('W') != std::string::npos; }))
+      << question.toStdString();
+  EXPECT_EQ(statuses(), "clicked W, other O, other O, other O") << question.toStdString();
 }

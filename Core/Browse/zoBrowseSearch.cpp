@@ -78,7 +78,8 @@ void TBrowseSearch::SearchNext(TfmSearch& box, bool& found) {
   if (row < 0)
     return;
   found = true;
-  grid.MoveFocusTo({cell.X, row}, true, 0);
+  // The found row becomes the chosen one, as a plain move of the focus makes it.
+  grid.MoveFocusTo({cell.X, row}, true, kPlainMoveModes);
 }
 
 void TBrowseSearch::SearchClosed() {

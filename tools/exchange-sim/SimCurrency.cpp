@@ -439,6 +439,7 @@ void Market::DealRow(const Deal& deal, const std::string& time) {
                     {"CLIENTCODE", deal.clientCode},
                     {"BROKERREF", deal.brokerRef},
                     {"CPFIRMID", deal.cpFirm},
+                    {"FROMFIRMID", deal.firm},
                     {"MATCHREF", deal.matchRef},
                     {"SETTLECODE", deal.settleCode},
                     {"SENTRECV", "S"},

@@ -66,6 +66,7 @@ class TAuctionAllotmentRules : public TAcceptPacketRules {
   int64_t GetQuantity(TRvsRecord* record) override;
 
   const std::vector<uint32_t>& Deals() const { return fDeals; }
+  TRvsTable* Source() const { return fSource; }
   int64_t FilteredQuantity() const { return fFilteredQuantity; }
   int64_t WantedQuantity() const { return fWantedQuantity; }
   int64_t OutputQuantity() const { return fOutputQuantity; }

@@ -31,6 +31,7 @@
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
+#include "libraries/TarvoLocale/Source/Translate.h"
 #include "libraries/TarvoLocale/Source/zoConsts.h"
 
 #include <QApplication>
@@ -46,7 +47,6 @@ const QString kNegdeals = QStringLiteral("NEGDEALS");
 const QString kClientCode = QStringLiteral("CLIENTCODE");
 // The order method of the boards that take negotiated deals.
 constexpr uint32_t kNegdealMethod = 4;
-constexpr int kRecountDelayMs = 500;
 // The dialog's colour of its information texts.
 constexpr uint32_t kInfoTextColor = 0xFFA9A9A9;
 
@@ -56,35 +56,21 @@ QString Cell(TRvsRecord* record, const QString& column) {
   return found ? VarToStr(record->GetDataC(found)).trimmed() : QString();
 }
 
-std::optional<TFixed> FixedCell(TRvsRecord* record, const QString& column) {
-  TRvsColumn* found =
-      record && record->Table() ? record->Table()->Columns()->FindColumn(column) : nullptr;
-  if (!found)
-    return std::nullopt;
-  const Variant value = record->GetDataC(found);
-  if (value.IsNull() || value.IsEmpty())
-    return std::nullopt;
-  return VarToFixed(value);
-}
-
-// The accepting passes over the allotment: a deal is taken only with the lots it was given.
-class TAuctionAcceptRules : public TAcceptPacketRules {
+// The delayed recount's timer: the dialog's QTimer.
+class TDialogRecountTimer : public IRecountTimer {
  public:
-  TAuctionAcceptRules(TRvsTable* source, std::vector<uint32_t> deals,
-                      TOrderPacketFrameRules& packet, const TRvsParams* actionParams,
-                      std::map<uint32_t, int64_t> lots)
-      : TAcceptPacketRules(amAccept, source, std::move(deals), packet, actionParams),
-        fLots(std::move(lots)) {}
-
-  int64_t GetQuantity(TRvsRecord* record) override {
-    const auto found = fLots.find(record->RowID());
-    return found == fLots.end() ? 0 : found->second;
-  }
-  bool AcceptRecord(TRvsRecord* record) const override { return fLots.contains(record->RowID()); }
+  explicit TDialogRecountTimer(QTimer* timer) : fTimer(timer) {}
+  void Start(int intervalMs) override { fTimer->start(intervalMs); }
+  void Stop() override { fTimer->stop(); }
 
  private:
-  std::map<uint32_t, int64_t> fLots;
+  QTimer* fTimer;
 };
+
+// A text of the dialog in the language pack's section "AuctionPacket".
+QString Text(QStringView ident, const QString& english) {
+  return Translator().Translate(u"AuctionPacket", ident, english);
+}
 
 // The parameters every entry starts from: the kind's accept action, whose references to the
 // deal's columns each entry fills from its own deal, and then the dialog's own values.
@@ -159,26 +145,31 @@ void TdlgAuctionPacket::SetPackets(TOrderPacket* spot, TOrderPacket* swap) {
 
 void TdlgAuctionPacket::BuildForm() {
   TdlgBaseKQBuySell::BuildForm();
-  SetCaption(QStringLiteral("REPO Auction Order Packet"));
+  SetCaption(Text(u"Caption", QStringLiteral("REPO Auction Order Packet")));
   TTransRectangle* panel = BuySellPanel();
   fSec = panel->Add<TfrmTransElemSecC>();
   fHintMessage = panel->Add<TTransLabel>(QStringLiteral("HintMessage"));
   fNoOrdersHint = panel->Add<TTransLabel>(QStringLiteral("NoOrdersHint"));
-  fNoOrdersHint->SetCaption(QStringLiteral("No orders has been selected yet."));
+  fNoOrdersHint->SetCaption(
+      Text(u"NoOrdersHint.Caption", QStringLiteral("No orders has been selected yet.")));
   fMatchOrders = panel->Add<TTransPanel>(QStringLiteral("MatchOrders"));
-  fMatchOrders->SetCaption(QStringLiteral(" Match orders "));
+  fMatchOrders->SetCaption(Text(u"MatchOrders.Caption", QStringLiteral(" Match orders ")));
   fPrice = fMatchOrders->Add<TfrmTransElemPriceC>();
   fQty = fMatchOrders->Add<TfrmTransElemQtyC>();
   fCounterQty = fMatchOrders->Add<TTransLabel>(QStringLiteral("CounterQty"));
-  fCounterQty->SetCaption(QStringLiteral("%s %[order;orders] to create, total lots: %s (%s %s)"));
-  fSaveToFile = Add<TTransButton>(QStringLiteral("SaveToFile"), QStringLiteral("Save to File..."));
+  fCounterQty->SetCaption(
+      Text(u"CounterQty.Caption",
+           QStringLiteral("%s %[order;orders] to create, total lots: %s (%s %s)")));
+  fSaveToFile = Add<TTransButton>(QStringLiteral("SaveToFile"),
+                                  Text(u"SaveToFile.Caption", QStringLiteral("Save to File...")));
   fSaveToFile->TabOrder = 2;
   connect(fSaveToFile, &TTransButton::Clicked, this,
           [this] { Guarded([this] { SaveToFileClick(); }); });
   fTimer = new QTimer(this);
   fTimer->setObjectName(QStringLiteral("Timer"));
-  fTimer->setInterval(kRecountDelayMs);
+  fTimer->setInterval(TAllotmentRecount::kDelayMs);
   fTimer->setSingleShot(true);
+  fRecountTimer = std::make_unique<TDialogRecountTimer>(fTimer);
   connect(fTimer, &QTimer::timeout, this, [this] { Guarded([this] { TimerTimer(); }); });
 }
 
@@ -198,15 +189,23 @@ void TdlgAuctionPacket::FormCreate() {
                      prEQ);
   fPrice->ValueParamName = QStringLiteral("_price");
   fPrice->SetHidePriceInfo(true);
-  fPrice->PriceLabel()->SetCaption(QStringLiteral("Cut-off price:"));
+  fPriceCaption = Text(u"frmPrice.Price.Caption", QStringLiteral("Cut-off price:"));
+  fRateCaption = Text(u"frmYield.Yield.Caption", QStringLiteral("Cut-off rate, %:"));
+  fPrice->PriceLabel()->SetCaption(fPriceCaption);
   fQty->ValueParamName = QStringLiteral("_qty");
   fQty->ShowFaceValue = true;
-  fQty->QtyLabel()->SetCaption(QStringLiteral("Total quantity:"));
+  fQty->QtyLabel()->SetCaption(Text(u"frmQty.Qty.Caption", QStringLiteral("Total quantity:")));
   fHintMessage->SetColor(kInfoTextColor);
   fCounterQty->SetVisible(false);
-  const TTabControlModel& tabs = BuySell()->Tabs();
-  fBuyDirection = tabs.Count() > 0 ? tabs.TabText(0) : QStringLiteral("Buy");
-  fSellDirection = tabs.Count() > 1 ? tabs.TabText(1) : QStringLiteral("Sell");
+  TTabControlModel& tabs = BuySell()->Tabs();
+  fBuyDirection =
+      Text(u"BuyTab.Caption", tabs.Count() > 0 ? tabs.TabText(0) : QStringLiteral("Buy"));
+  fSellDirection =
+      Text(u"SellTab.Caption", tabs.Count() > 1 ? tabs.TabText(1) : QStringLiteral("Sell"));
+  if (tabs.Count() > 1) {
+    tabs.SetTabText(0, fBuyDirection);
+    tabs.SetTabText(1, fSellDirection);
+  }
   fBuySellDirection = fBuyDirection + u'/' + fSellDirection;
   fSellBuyDirection = fSellDirection + u'/' + fBuyDirection;
   IUlsoManager* manager = Manager();
@@ -233,7 +232,7 @@ void TdlgAuctionPacket::GatherParams(TRvsParams* params) {
 bool TdlgAuctionPacket::InputAccepted() {
   if (fAccount && !fAccount->IsReady())
     return false;
-  return TdlgBaseKQBuySell::InputAccepted() && fAllotment.OutputQuantity() > 0;
+  return TdlgBaseKQBuySell::InputAccepted() && fAllotment && fAllotment->OutputQuantity() > 0;
 }
 
 void TdlgAuctionPacket::FrameChanged(TfrmBaseTransaction* sender, TTransControl* control) {
@@ -248,6 +247,7 @@ void TdlgAuctionPacket::SecurityChanged(TRvsRecord* security) {
   // A swap's cut-off is a rate, which may be negative or zero.
   fPrice->NegativeAllowed = fSwap;
   fPrice->RequireValue = fSwap ? rvNotNull : rvNotNullOrZero;
+  fPrice->PriceLabel()->SetCaption(fSwap ? fRateCaption : fPriceCaption);
   TTabControlModel& tabs = BuySell()->Tabs();
   if (tabs.Count() > 1) {
     tabs.SetTabText(0, fSwap ? fSellBuyDirection : fBuyDirection);
@@ -266,12 +266,41 @@ TRvsTable* TdlgAuctionPacket::Deals() const {
   return Store() ? Store()->FindTable(kNegdeals) : nullptr;
 }
 
-bool TdlgAuctionPacket::FilterDeal(TRvsRecord* record) const {
-  return Cell(record, QStringLiteral("STATUS")) == u"O" &&
-         Cell(record, QStringLiteral("BUYSELL")) != QString(GetDirection()) &&
-         Cell(record, QStringLiteral("SECBOARD")) == CurrentBoard() &&
-         Cell(record, QStringLiteral("SECCODE")) == CurrentSec() &&
-         fCpFirmIDList.contains(Cell(record, QStringLiteral("CPFIRMID")));
+const std::vector<uint32_t>& TdlgAuctionPacket::SourceList() const {
+  static const std::vector<uint32_t> kNone;
+  return fAllotment ? fAllotment->Deals() : kNone;
+}
+
+TAuctionAllotmentRules& TdlgAuctionPacket::Counting() {
+  TRvsTable* deals = Deals();
+  if (!fAllotment || fAllotment->Source() != deals) {
+    fRecount.reset();
+    if (!fCountingPacket)
+      fCountingPacket = std::make_unique<TOrderPacketFrameRules>(kNegdeals, QString(), QString());
+    fAllotment = std::make_unique<TAuctionAllotmentRules>(deals, *fCountingPacket, nullptr);
+    fRecount = std::make_unique<TAllotmentRecount>(*fAllotment, *fRecountTimer,
+                                                   [this](int count) { ShowCount(count); });
+  }
+  fRecount->Initializing = Initializing();
+  return *fAllotment;
+}
+
+void TdlgAuctionPacket::ReadEdits(TAuctionAllotmentRules& rules) {
+  rules.Direction = GetDirection();
+  TTransNumberEdit* price = fPrice->EdPrice();
+  rules.CutOff =
+      price->Valid() ? std::optional<TFixed>(price->FixedValue()) : std::optional<TFixed>();
+  TTransNumberEdit* qty = fQty->EdQty();
+  rules.Wanted = qty->Valid() ? std::optional<int64_t>(FixedToInt64(qty->FixedValue()))
+                              : std::optional<int64_t>();
+}
+
+void TdlgAuctionPacket::ListCandidates(TAuctionAllotmentRules& rules) {
+  ReadEdits(rules);
+  if (CurrentSecRow())
+    rules.UpdateSource(CurrentBoard(), CurrentSec(), fCpFirmIDList);
+  else
+    rules.UpdateSource(QString(), QString(), {});
 }
 
 void TdlgAuctionPacket::UpdateSource() {
@@ -279,30 +308,13 @@ void TdlgAuctionPacket::UpdateSource() {
     return;
   fUpdatingSource = true;
   try {
-    fSourceList.clear();
-    TRvsTable* deals = Deals();
-    if (CurrentSecRow() && deals) {
-      std::vector<std::pair<std::optional<TFixed>, uint32_t>> candidates;
-      for (int i = 0; i < deals->Records()->Count(); ++i) {
-        TRvsRecord* record = deals->Records()->Records(i);
-        if (FilterDeal(record))
-          candidates.emplace_back(FixedCell(record, QStringLiteral("PRICE")), record->RowID());
-      }
-      // Best price first for the bank: the lowest for a buy, the highest for a sell; deals
-      // without a price last.
-      const bool descending = GetDirection() == u'S';
-      std::stable_sort(candidates.begin(), candidates.end(), [descending](auto& a, auto& b) {
-        if (!a.first || !b.first)
-          return a.first.has_value() && !b.first.has_value();
-        const int order = CompareFixed(*a.first, *b.first);
-        return descending ? order > 0 : order < 0;
-      });
-      for (const auto& candidate : candidates)
-        fSourceList.push_back(candidate.second);
-    }
-    const int selected = int(fSourceList.size());
-    fHintMessage->SetCaption(
-        Format(FormatPlural(QStringLiteral("%d %[order;orders] selected."), selected), selected));
+    TAuctionAllotmentRules& rules = Counting();
+    ListCandidates(rules);
+    const int selected = int(rules.Deals().size());
+    fHintMessage->SetCaption(Format(
+        FormatPlural(Text(u"HintMessage.Caption", QStringLiteral("%d %[order;orders] selected.")),
+                     selected),
+        selected));
     fNoOrdersHint->SetVisible(selected == 0);
     UpdateFilter();
     UpdateCounter();
@@ -313,50 +325,26 @@ void TdlgAuctionPacket::UpdateSource() {
   fUpdatingSource = false;
 }
 
-std::vector<TAuctionDeal> TdlgAuctionPacket::SourceDeals() const {
-  std::vector<TAuctionDeal> deals;
-  TRvsTable* table = Deals();
-  if (!table)
-    return deals;
-  for (uint32_t rowId : fSourceList) {
-    // A deal that went since the list was made is passed over.
-    TRvsRecord* record = table->Records()->FindRowID(rowId);
-    if (!record)
-      continue;
-    TAuctionDeal deal;
-    deal.RowId = rowId;
-    deal.Price = FixedCell(record, QStringLiteral("PRICE"));
-    deal.Quantity = Cell(record, QStringLiteral("QUANTITY")).toLongLong();
-    deals.push_back(deal);
-  }
-  return deals;
-}
-
-void TdlgAuctionPacket::ReadEdits() {
-  fAllotment.Direction = GetDirection();
-  TTransNumberEdit* price = fPrice->EdPrice();
-  fAllotment.CutOff =
-      price->Valid() ? std::optional<TFixed>(price->FixedValue()) : std::optional<TFixed>();
-  TTransNumberEdit* qty = fQty->EdQty();
-  fAllotment.Wanted = qty->Valid() ? std::optional<int64_t>(FixedToInt64(qty->FixedValue()))
-                                   : std::optional<int64_t>();
-}
-
 void TdlgAuctionPacket::UpdateFilter() {
-  fNeedUpdateFilter = false;
-  ReadEdits();
-  fAllotment.UpdateFilter(SourceDeals());
+  TAuctionAllotmentRules& rules = Counting();
+  ReadEdits(rules);
+  rules.UpdateFilter();
 }
 
 void TdlgAuctionPacket::UpdateCounter() {
   fTimer->stop();
-  ReadEdits();
-  fCount = fAllotment.UpdateCounter(SourceDeals());
+  TAuctionAllotmentRules& rules = Counting();
+  ReadEdits(rules);
+  ShowCount(rules.UpdateCounter());
+}
+
+void TdlgAuctionPacket::ShowCount(int count) {
+  fCount = count;
   TRvsRecord* security = CurrentSecRow();
   fCounterQty->SetVisible(security != nullptr);
   if (!security)
     return;
-  const int64_t output = fAllotment.OutputQuantity();
+  const int64_t output = fAllotment->OutputQuantity();
   const TSecuritiesTable securities(nullptr, static_cast<TRvsTable*>(security->Table()), true);
   const TFixed amount = MultiplyFixed(TFixed(output), securities.LotSize(security));
   fCounterQty->SetCaption(Format(FormatPlurals(fCounterHint, {fCount}), QString::number(fCount),
@@ -365,24 +353,19 @@ void TdlgAuctionPacket::UpdateCounter() {
 }
 
 void TdlgAuctionPacket::ParameterChange(TTransControl* control) {
-  if (Initializing())
-    return;
-  fTimer->stop();
-  if (control == fPrice->EdPrice())
-    fNeedUpdateFilter = true;
-  fTimer->start();
+  ReadEdits(Counting());
+  fRecount->ParameterChange(control == fPrice->EdPrice());
 }
 
 void TdlgAuctionPacket::TimerTimer() {
-  if (fNeedUpdateFilter)
-    UpdateFilter();
-  UpdateCounter();
+  ReadEdits(Counting());
+  fRecount->TimerTimer();
 }
 
 struct TdlgAuctionPacket::TPasses {
   std::unique_ptr<TRvsParams> Seed;
   std::unique_ptr<TOrderPacketFrameRules> Rules;
-  std::unique_ptr<TAuctionAcceptRules> Passes;
+  std::unique_ptr<TAuctionAllotmentRules> Passes;
   TRvsTable* Table = nullptr;
 };
 
@@ -390,7 +373,7 @@ std::unique_ptr<TdlgAuctionPacket::TPasses> TdlgAuctionPacket::MakePasses() {
   if (!InputAccepted() || !fPacket)
     return nullptr;
   // The packet repeats the count the user sees, made again over the deals as they are now.
-  if (fTimer->isActive() || fNeedUpdateFilter)
+  if (fTimer->isActive() || fRecount->NeedUpdateFilter())
     TimerTimer();
   else
     UpdateCounter();
@@ -410,9 +393,11 @@ std::unique_ptr<TdlgAuctionPacket::TPasses> TdlgAuctionPacket::MakePasses() {
     form->Ulso()->LoadTableFromCache(table);
   made->Rules->SetupGrid(table);
   made->Rules->SetupColumns(fPacket->Columns());
-  made->Passes = std::make_unique<TAuctionAcceptRules>(source, fSourceList, *made->Rules,
-                                                       made->Seed.get(), fAllotment.Lots());
-  made->Passes->IgnoreEmptyOrders = true;
+  // The same allotment over the packet's rules, counted as the user's last count was.
+  made->Passes = std::make_unique<TAuctionAllotmentRules>(source, *made->Rules, made->Seed.get());
+  ListCandidates(*made->Passes);
+  made->Passes->UpdateFilter();
+  made->Passes->UpdateCounter();
   return made;
 }
 

@@ -3,16 +3,18 @@
 // negotiated deals for an auction. A user of the bank's firm chooses a security on one of the
 // auction boards ("AUCB", "ACBT", "ACBN"), a side, a cut-off price and the total lots; the
 // dialog lists the open deals of the other side addressed to the bank's firm (or its pseudo
-// firms) best price first and allots the lots among them (TAuctionAllotment). "Save to Packet"
+// firms) best price first and allots the lots among them (TAuctionAllotmentRules, the accept
+// passes' hooks, so the packet repeats the count shown). "Save to Packet"
 // makes one accepting entry per deal given lots in the packet of negotiated deals, or of swap
 // negotiated deals for a swap, with the allotted quantity. On "ACBT", the board without a
 // central counterparty, the entries name the bank's pseudo firm "*ЦБ" as their counterparty.
 //
 // The cut-off price and the quantity ("_price", "_qty") are the dialog's own and never reach
-// an entry; the count below them follows the last edit after 500 ms.
+// an entry; the count below them follows the last edit after 500 ms (TAllotmentRecount). The
+// texts come from the language pack's section "AuctionPacket".
 
 #include "Core/TransDialogs/zoBaseKQBuySellDialog.h"
-#include "Currency/fqAuctionPacketAllotment.h"
+#include "Currency/fqAcceptAllotment.h"
 #include "Currency/fqMainRules.h"
 #include "Platform/Rtl/ClassRegistry.h"
 
@@ -25,6 +27,7 @@
 
 class QTimer;
 class TDefaultAccount;
+class TOrderPacketFrameRules;
 class TOrderPacket;
 class TOrderPacketManager;
 class TfmBaseMain;
@@ -76,8 +79,9 @@ class TdlgAuctionPacket : public TdlgBaseKQBuySell {
   const QString& CpFirmID() const { return fCpFirmID; }
   const QStringList& CpFirmIDList() const { return fCpFirmIDList; }
   // The candidate deals' row identifiers, best price first.
-  const std::vector<uint32_t>& SourceList() const { return fSourceList; }
-  const TAuctionAllotment& Allotment() const { return fAllotment; }
+  const std::vector<uint32_t>& SourceList() const;
+  // The allotment the counter shows (made with the first listing of the candidates).
+  const TAuctionAllotmentRules& Allotment() const { return *fAllotment; }
   // The deals the counter counts.
   int Count() const { return fCount; }
 
@@ -106,7 +110,6 @@ class TdlgAuctionPacket : public TdlgBaseKQBuySell {
   void TimerTimer();
   // The candidates listed again, filtered and counted.
   void UpdateSource();
-  bool FilterDeal(TRvsRecord* record) const;
   void UpdateFilter();
   void UpdateCounter();
 
@@ -115,12 +118,16 @@ class TdlgAuctionPacket : public TdlgBaseKQBuySell {
   void FormCreate() override;
 
  private:
-  std::vector<TAuctionDeal> SourceDeals() const;
   // The passes over the allotment counted again, with the packet's rules; null without a
   // packet or its table.
   struct TPasses;
   std::unique_ptr<TPasses> MakePasses();
-  void ReadEdits();
+  // The allotment over the session's NEGDEALS, made again when the table changed.
+  TAuctionAllotmentRules& Counting();
+  // The edits' choices into `rules`; the candidates listed again.
+  void ReadEdits(TAuctionAllotmentRules& rules);
+  void ListCandidates(TAuctionAllotmentRules& rules);
+  void ShowCount(int count);
   TRvsTable* Deals() const;
   bool Swap() const { return fSwap; }
 
@@ -133,17 +140,22 @@ class TdlgAuctionPacket : public TdlgBaseKQBuySell {
   TfrmTransElemQtyC* fQty = nullptr;
   TTransLabel* fCounterQty = nullptr;
   QTimer* fTimer = nullptr;
+  std::unique_ptr<IRecountTimer> fRecountTimer;
   TTransButton* fSaveToFile = nullptr;
   std::unique_ptr<TDefaultAccount> fAccount;
   bool fClientCodes = false;
 
   QString fCounterHint;
+  // The cut-off edit's label: a price, or for a swap a rate.
+  QString fPriceCaption;
+  QString fRateCaption;
   QString fCpFirmID;
   QStringList fCpFirmIDList;
   bool fUpdatingSource = false;
-  bool fNeedUpdateFilter = false;
-  std::vector<uint32_t> fSourceList;
-  TAuctionAllotment fAllotment;
+  // The counting allotment: packet rules of its own (it never takes entries).
+  std::unique_ptr<TOrderPacketFrameRules> fCountingPacket;
+  std::unique_ptr<TAuctionAllotmentRules> fAllotment;
+  std::unique_ptr<TAllotmentRecount> fRecount;
   int fCount = 0;
   TOrderPacket* fOrderPacketSpot = nullptr;
   TOrderPacket* fOrderPacketSwap = nullptr;

@@ -132,26 +132,35 @@ TEST(AcceptAllotment, CasesWithoutCutOffAndOfTheSellDirection) {
     const char* name;
     QChar direction;
     std::optional<TFixed> cutOff;
-    int64_t wanted;
+    std::optional<int64_t> wanted;
     const char* order;
     std::vector<int64_t> dithered;
     int count;
   };
   const std::vector<TCase> cases = {
       // Every deal shares 100 / 140 pro rata; two of the four lots lost go out again.
-      {"no cut-off", u'B', std::nullopt, 100, "3 1 4 2", {22, 36, 28, 14}, 4},
+      {"no cut-off", u'B', std::nullopt, 100, "9 3 1 4 2", {22, 36, 28, 14}, 4},
       // More wanted than offered: each deal whole, never more than its own quantity.
-      {"more than offered", u'B', std::nullopt, 500, "3 1 4 2", {30, 50, 40, 20}, 4},
-      // Buying deals best (highest) first, those at or above the cut-off.
-      {"sell direction", u'S', TFixed(1000, 2), 50, "12 11 10 13", {20, 20, 10}, 3},
-      // Nothing wanted: no deal gets lots.
-      {"nothing wanted", u'B', TFixed(1000, 2), 0, "3 1 4 2", {0, 0, 0}, 0},
+      {"more than offered", u'B', std::nullopt, 500, "9 3 1 4 2", {30, 50, 40, 20}, 4},
+      {"more than offered at a cut-off", u'B', TFixed(1000, 2), 500, "9 3 1 4 2", {30, 50, 40}, 3},
+      // Buying deals best (highest) first, those at or above the cut-off; the two at it share
+      // 10 / 70, the lost lot goes to the first rounded down.
+      {"sell direction", u'S', TFixed(1000, 2), 50, "12 11 10 14 13", {20, 20, 5, 5}, 4},
+      {"sell direction, more", u'S', TFixed(1000, 2), 60, "12 11 10 14 13", {20, 20, 9, 11}, 4},
+      // Better deals fill everything: nothing is left for the cut-off price.
+      {"better deals take all", u'B', TFixed(1000, 2), 25, "9 3 1 4 2", {25, 0, 0}, 1},
+      // Nothing wanted, or no valid quantity: no deal gets lots.
+      {"nothing wanted", u'B', TFixed(1000, 2), 0, "9 3 1 4 2", {0, 0, 0}, 0},
+      {"no valid quantity", u'B', TFixed(1000, 2), std::nullopt, "9 3 1 4 2", {0, 0, 0}, 0},
   };
   for (const TCase& c : cases) {
     TAllotmentFixture f;
     f.Deal("1", 1000, 50).Deal("2", 1010, 20).Deal("3", 990, 30).Deal("4", 1000, 40);
     f.Deal("10", 1000, 30, "B").Deal("11", 1010, 20, "B").Deal("12", 1020, 20, "B");
-    f.Deal("13", 990, 20, "B");
+    f.Deal("13", 990, 20, "B").Deal("14", 1000, 40, "B");
+    // A deal without a price is listed (first) but never gets lots.
+    f.deals.Row({S("9"), S("MB0002"), S(kBank), Variant(), Variant(int32_t(10)), S("AUCB"),
+                 S("USD000TODTOM"), S("O"), S("S"), Variant(int32_t(10))});
     f.Select(c.direction, c.cutOff, c.wanted);
     EXPECT_EQ(f.Numbers().join(u' '), S(c.order)) << c.name;
     EXPECT_EQ(f.rules.UpdateCounter(), c.count) << c.name;
@@ -160,20 +169,28 @@ TEST(AcceptAllotment, CasesWithoutCutOffAndOfTheSellDirection) {
     for (int64_t lots : c.dithered)
       total += lots;
     EXPECT_EQ(f.rules.OutputQuantity(), total) << c.name;
-    EXPECT_LE(total, c.wanted) << c.name;
+    EXPECT_LE(total, c.wanted.value_or(0)) << c.name;
   }
 }
 
 TEST(AcceptAllotment, AShareJustBelowAWholeLotCountsAsThatLot) {
-  // 39 x 31 / 39 is 30.999999999999996 in binary: the deal gets its 31 lots in the gather
-  // scan, none is counted as lost and no dither scan follows.
-  TAllotmentFixture f;
-  f.Deal("1", 1000, 39);
-  f.Select(u'B', TFixed(1000, 2), 31);
-  EXPECT_EQ(f.rules.UpdateCounter(), 1);
-  EXPECT_EQ(f.rules.OutputQuantity(), 31);
-  EXPECT_EQ(f.rules.GatheredQty(), 0);
-  EXPECT_EQ(f.rules.ScanningMode(), TAuctionAllotmentRules::smGather);
+  // 39 x 31 / 39 is 30.999999999999996 in binary, 47 x 3 / 47 2.9999999999999996: the deal
+  // gets its lots in the gather scan, none is counted as lost and no dither scan follows;
+  // with or without a cut-off.
+  struct TCase {
+    int quantity;
+    int64_t wanted;
+    std::optional<TFixed> cutOff;
+  };
+  for (const TCase& c : {TCase{39, 31, TFixed(1000, 2)}, TCase{47, 3, std::nullopt}}) {
+    TAllotmentFixture f;
+    f.Deal("1", 1000, c.quantity);
+    f.Select(u'B', c.cutOff, c.wanted);
+    EXPECT_EQ(f.rules.UpdateCounter(), 1) << c.quantity;
+    EXPECT_EQ(f.rules.OutputQuantity(), c.wanted) << c.quantity;
+    EXPECT_EQ(f.rules.GatheredQty(), 0) << c.quantity;
+    EXPECT_EQ(f.rules.ScanningMode(), TAuctionAllotmentRules::smGather) << c.quantity;
+  }
 }
 
 TEST(AcceptAllotment, DealsThatChangedAfterTheFilterNeverDivideByZeroNorGiveTooMuch) {
@@ -195,6 +212,17 @@ TEST(AcceptAllotment, DealsThatChangedAfterTheFilterNeverDivideByZeroNorGiveTooM
     EXPECT_EQ(lots[2], std::min<int64_t>(50, 100 - 30 - newcomer)) << newcomer;
     EXPECT_EQ(f.rules.OutputQuantity(), std::min<int64_t>(100, newcomer + 80)) << newcomer;
   }
+  // The filter summed only the 9.90 deal; two deals at the cut-off came after it: nothing is
+  // left to share by, so the share is 1, bounded by the lots still wanted.
+  TAllotmentFixture f;
+  f.Deal("1", 990, 30);
+  f.Select(u'B', TFixed(1000, 2), 100);
+  ASSERT_EQ(f.rules.FilteredQuantity(), 30);
+  f.Deal("2", 1000, 50).Deal("3", 1000, 40);
+  f.rules.UpdateSource(S("AUCB"), S("USD000TODTOM"), {S(kBank)});
+  EXPECT_EQ(f.rules.UpdateCounter(), 3);
+  EXPECT_EQ(f.Scan(), (std::vector<int64_t>{30, 50, 20}));
+  EXPECT_EQ(f.rules.OutputQuantity(), 100);
 }
 
 namespace {

@@ -258,6 +258,7 @@ TEST_F(AuctionPacketFixture, ASwapTakesARateAndTheSwapPacket) {
   EXPECT_FALSE(spotDialog->frmPrice()->NegativeAllowed);
   EXPECT_EQ(spotDialog->frmPrice()->RequireValue, rvNotNullOrZero);
   EXPECT_EQ(spotDialog->BuySell()->Tabs().TabText(0), S("Buy"));
+  EXPECT_EQ(spotDialog->frmPrice()->PriceLabel()->Caption(), S("Cut-off price:"));
 
   auto dialog = Open("AUCB", "B", "USD000TODTOM");
   ASSERT_EQ(dialog->CurrentSec(), S("USD000TODTOM"));
@@ -266,6 +267,8 @@ TEST_F(AuctionPacketFixture, ASwapTakesARateAndTheSwapPacket) {
   EXPECT_EQ(dialog->frmPrice()->RequireValue, rvNotNull);
   EXPECT_EQ(dialog->BuySell()->Tabs().TabText(0), S("Sell/Buy"));
   EXPECT_EQ(dialog->BuySell()->Tabs().TabText(1), S("Buy/Sell"));
+  // The cut-off of a swap is a rate.
+  EXPECT_EQ(dialog->frmPrice()->PriceLabel()->Caption(), S("Cut-off rate, %:"));
 }
 
 } // namespace

@@ -50,7 +50,9 @@ TfrmTransElemQtyC::TfrmTransElemQtyC(TTransControl* parent, const QString& name)
           [this] { TdlgBaseTransaction::Guarded([this] { CalcMaxQtyClick(); }); });
   fMax = Add<TTransLabel>(QStringLiteral("Max"));
   fMax->SetCaption(QStringLiteral("Max:"));
-  fMaxQty = Add<TTransButton>(QStringLiteral("MaxQty"), QStringLiteral("not limited"));
+  // The maximum reads as a link in the information colour: a click fills the quantity.
+  fMaxQty = Add<TTransLink>(QStringLiteral("MaxQty"), QStringLiteral("not limited"));
+  fMaxQty->SetFontColor(0xFF0066CC);
   fMaxQty->Hint = QStringLiteral("Maximum order quantity\r\nClick to fill Quantity field with "
                                  "this value");
   connect(fMaxQty, &TTransButton::Clicked, this,

@@ -7,6 +7,7 @@
 // unlimited maximum, and a click on a computed maximum types it into the edit. Every change
 // of the frame or of a sibling the order is built from recalculates the commission frame.
 
+#include "Core/TransDialogs/zoTransSideControls.h"
 #include "Currency/fqRMOrderCalculator.h"
 #include "Platform/Ui/ActionUpdater.h"
 #include "Repository/TransElem/zoTransElemQtyAFrame.h"
@@ -37,7 +38,7 @@ class TfrmTransElemQtyC : public TfrmTransElemQtyA,
   TTransButton* CalcMaxQty() const { return fCalcMaxQty; }
   TTransLabel* Max() const { return fMax; }
   // A text that takes clicks once a maximum is computed.
-  TTransButton* MaxQty() const { return fMaxQty; }
+  TTransLink* MaxQty() const { return fMaxQty; }
   bool NeedToCalculate() const { return fNeedToCalculate; }
 
   // The preset of button `index` (0..5) for `security`: the lots when `inLots`, else the
@@ -90,7 +91,7 @@ class TfrmTransElemQtyC : public TfrmTransElemQtyA,
 
   TTransButton* fCalcMaxQty;
   TTransLabel* fMax;
-  TTransButton* fMaxQty;
+  TTransLink* fMaxQty;
   TfrmTransElemPriceBase* fPriceFrame = nullptr;
   TfrmTransElemMember* fFirmFrame = nullptr;
   TfrmTransElemTrdAcc* fTrdAccFrame = nullptr;

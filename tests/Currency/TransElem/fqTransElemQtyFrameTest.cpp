@@ -256,7 +256,9 @@ TEST_F(CurrencyFrames, TheMaximumQuantityComesFromThePositionsModule) {
   qty->MaxQty()->Click();
   EXPECT_EQ(qty->EdQty()->Text(), QString());
 
-  // A maximum: shown with separators; a click types its digits.
+  // A maximum: a link in the information colour, shown with separators; a click types its
+  // digits.
+  EXPECT_EQ(qty->MaxQty()->FontColor(), 0xFF0066CCu);
   positions.Max = 1234567;
   qty->CalcMaxQty()->Click();
   positions.Futures->IsReady = true;

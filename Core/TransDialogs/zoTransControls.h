@@ -49,6 +49,8 @@ class TTransControl : public QObject {
   bool EffectivelyEnabled() const;
   // A control of the tab order: the focus reaches it.
   bool TabStop = false;
+  // The tool tip.
+  QString Hint;
   int TabOrder = 0;
   bool CanFocus() const { return TabStop && Showing() && EffectivelyEnabled(); }
   // An edit that the user cannot change keeps its enabled state when its frame is enabled
@@ -113,8 +115,6 @@ class TTransButton : public TTransControl {
   TTransButton(TTransControl* parent, const QString& name, const QString& caption);
   // The view's click and the code's; nothing while disabled.
   void Click();
-  // The tool tip.
-  QString Hint;
 
  signals:
   void Clicked();

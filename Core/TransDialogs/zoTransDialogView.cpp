@@ -376,7 +376,6 @@ void TfmTransDialog::Sync(TTransControl* control, QWidget* widget) {
     box->setCurrentIndex(combo->ItemIndex());
   } else if (auto* button = dynamic_cast<TTransButton*>(control)) {
     static_cast<QPushButton*>(widget)->setText(button->Caption());
-    widget->setToolTip(button->Hint);
   } else if (auto* label = dynamic_cast<QLabel*>(widget)) {
     label->setText(control->Caption());
     if (auto* model = dynamic_cast<TTransLabel*>(control); model && model->Color() != 0) {
@@ -387,6 +386,7 @@ void TfmTransDialog::Sync(TTransControl* control, QWidget* widget) {
   } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
     box->setTitle(control->Caption());
   }
+  widget->setToolTip(control->Hint);
   fSyncing = false;
 }
 

@@ -18,6 +18,8 @@ TfrmTransElemRmCheck::TfrmTransElemRmCheck(TTransControl* parent, const QString&
   fRmCheckFlag = Add<TTransCheckBox>(QStringLiteral("RmCheckFlag"));
   fRmCheckFlag->SetCaption(
       texts.Translate(section, u"RmCheckFlag.Caption", QStringLiteral("Do not check SL")));
+  fRmCheckFlag->Hint =
+      texts.Translate(section, u"RmCheckFlag.Hint", QStringLiteral("Do not check Single Limit"));
   fRmCheckFlag->TabStop = true;
   fRmCheckOptions = Add<TTransComboBox>(QStringLiteral("RmCheckOptions"));
   fRmCheckOptions->SetItems(

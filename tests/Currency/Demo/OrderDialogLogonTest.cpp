@@ -19,6 +19,7 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
 
+#include <QCheckBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -85,6 +86,10 @@ TEST(OrderDialogLogon, ALimitOrderTypedInReachesTheExchange) {
     Type(window, "edQty", S("2"));
     auto* ok = window.findChild<QPushButton*>(S("Ok"));
     ASSERT_NE(ok, nullptr);
+    // The limit check's box tells what its short caption means.
+    auto* noLimitCheck = window.findChild<QCheckBox*>(S("RmCheckFlag"));
+    ASSERT_NE(noLimitCheck, nullptr);
+    EXPECT_EQ(noLimitCheck->toolTip(), S("Do not check Single Limit"));
     // The firm has two accounts: the trader picks one.
     ASSERT_TRUE(dialog->ClientCodesSupported());
     dialog->frmTrdAcc()->lcTrdAcc()->SetKeyValue(Variant(S("MB0001TA0001")));

@@ -144,6 +144,16 @@ bool CellOf(void* source, TPoint cell, TRvsRecord*& row, TRvsColumn*& column) {
   return row && column;
 }
 
+// The colour entry of a breached cell: by the cell's own rule (nullopt: the row is never
+// coloured), or of a column of the security's keeping while SECBREACHED is set.
+TTarvoCustomColors* BreachEntry(std::optional<bool> own, bool keeping, TRvsRecord* row,
+                                TRvsColumn* secBreached, bool extended,
+                                TTarvoCustomStyles& styles) {
+  if (!own || !(*own || (keeping && IsTrue(row, secBreached))))
+    return nullptr;
+  return EntryAt(styles, extended ? TmdlMMStats::BreachesExtIndex() : TmdlMMStats::BreachesIndex());
+}
+
 } // namespace
 
 // ----- TMMStatsHelper ----------------------------------------------------------------------
@@ -151,26 +161,8 @@ bool CellOf(void* source, TPoint cell, TRvsRecord*& row, TRvsColumn*& column) {
 TMMStatsHelper::TMMStatsHelper(TUlsoManager* manager, TRvsTable* table, bool extended)
     : TUlsoTableHelper(manager, table), fExtended(extended) {}
 
-bool TMMStatsHelper::ShowsKeeping(const TRvsColumn* column) const {
-  return column == cLeftKeepTime || column == cKeepPercent;
-}
-
 bool TMMStatsHelper::RowBreached(TRvsRecord* row) const {
   return IsTrue(row, cSecBreached);
-}
-
-TTarvoCustomColors* TMMStatsHelper::Format(TRvsRecord* row, TRvsColumn* column,
-                                           TTarvoCustomStyles& styles) {
-  if (!row || !column || row->Table() != fTable)
-    return nullptr;
-  const std::optional<bool> own = CellBreached(row, column);
-  if (!own)
-    return nullptr;
-  const bool breached = *own || (ShowsKeeping(column) && IsTrue(row, cSecBreached));
-  if (!breached)
-    return nullptr;
-  return EntryAt(styles,
-                 fExtended ? TmdlMMStats::BreachesExtIndex() : TmdlMMStats::BreachesIndex());
 }
 
 void TMMStatsHelper::RowChanged(TRvsRecord* row, TUpdateReason reason, TUpdateMoment moment,
@@ -206,7 +198,7 @@ void TMMStatsHelper::RowChanged(TRvsRecord* row, TUpdateReason reason, TUpdateMo
 // ----- TMMStatsTable -----------------------------------------------------------------------
 
 TMMStatsTable::TMMStatsTable(TUlsoManager* manager, TRvsTable* table)
-    : TMMStatsHelper(manager, table, false) {
+    : TMMStatsCells(manager, table, false) {
   TableNames(QStringLiteral("TMMStatsTable"), QStringLiteral("MM_STATS"), kOptional);
   Field(&cBreach, QStringLiteral("BREACHFLAG"), kOptional);
   Field(&cBreachTime, QStringLiteral("TOTALBREACHTIME"), kOptional);
@@ -297,7 +289,7 @@ bool TMMStatsTable::RowBreached(TRvsRecord* row) const {
 // ----- TMMStatsExtTable --------------------------------------------------------------------
 
 TMMStatsExtTable::TMMStatsExtTable(TUlsoManager* manager, TRvsTable* table)
-    : TMMStatsHelper(manager, table, true) {
+    : TMMStatsCells(manager, table, true) {
   TableNames(QStringLiteral("TMMStatsExtTable"), QStringLiteral("EXT_MMSTATS"), kOptional);
   Field(&cSecBreached, QStringLiteral("SECBREACHED"), kOptional);
   Field(&cProcessed, QStringLiteral("PROCESSED"), kOptional);
@@ -365,9 +357,20 @@ std::optional<bool> TMMStatsExtTable::CellBreached(TRvsRecord* row, TRvsColumn* 
   return breached;
 }
 
-bool TMMStatsExtTable::ShowsKeeping(const TRvsColumn* column) const {
-  return TMMStatsHelper::ShowsKeeping(column) || column == cKeepPercent1 || column == cKeepPercent2;
+// ----- TMMStatsCells -----------------------------------------------------------------------
+
+template <class TOwn>
+TTarvoCustomColors* TMMStatsCells<TOwn>::Format(TRvsRecord* row, TRvsColumn* column,
+                                                TTarvoCustomStyles& styles) {
+  if (!row || !column || row->Table() != fTable)
+    return nullptr;
+  const TOwn& own = static_cast<const TOwn&>(*this);
+  return BreachEntry(own.CellBreached(row, column), own.ShowsKeeping(column), row, cSecBreached,
+                     Extended(), styles);
 }
+
+template class TMMStatsCells<TMMStatsTable>;
+template class TMMStatsCells<TMMStatsExtTable>;
 
 bool TMMStatsExtTable::SessionTradesCurrency() const {
   try {
@@ -425,15 +428,16 @@ TmdlMMStats::TmdlMMStats(TComponent* owner) : TmdlKQBaseActions(owner) {
     if (action != fMMStats)
       action->SetOrderMethods(kExtOrderMethods);
   // The helpers are made anew with each store: the handlers look them up at each cell.
-  for (TRvsBrowseAction* action : AllActions()) {
-    const bool extended = action != fMMStats;
-    action->OnFormat = [this, extended](void* source, TTarvoCustomStyles& styles, ICanvas& canvas,
-                                        TRect& rect, TPoint cell, TTarvoDrawStates /*states*/) {
-      FormatCell(extended ? static_cast<TMMStatsHelper*>(fMMStatsExtTable.get())
-                          : fMMStatsTable.get(),
-                 source, styles, canvas, rect, cell);
-    };
-  }
+  fMMStats->OnFormat = [this](void* source, TTarvoCustomStyles& styles, ICanvas& canvas,
+                              TRect& rect, TPoint cell, TTarvoDrawStates /*states*/) {
+    FormatCell(fMMStatsTable.get(), source, styles, canvas, rect, cell);
+  };
+  for (TRvsBrowseAction* action : AllActions())
+    if (action != fMMStats)
+      action->OnFormat = [this](void* source, TTarvoCustomStyles& styles, ICanvas& canvas,
+                                TRect& rect, TPoint cell, TTarvoDrawStates /*states*/) {
+        FormatCell(fMMStatsExtTable.get(), source, styles, canvas, rect, cell);
+      };
 }
 
 TmdlMMStats::~TmdlMMStats() = default;
@@ -686,7 +690,8 @@ bool TmdlMMStats::ReplaySignals() const {
   return profile && profile->Signals().Replay;
 }
 
-void TmdlMMStats::FormatCell(TMMStatsHelper* helper, void* source, TTarvoCustomStyles& styles,
+template <class THelper>
+void TmdlMMStats::FormatCell(THelper* helper, void* source, TTarvoCustomStyles& styles,
                              ICanvas& canvas, TRect& rect, TPoint cell) {
   TRvsRecord* row = nullptr;
   TRvsColumn* column = nullptr;

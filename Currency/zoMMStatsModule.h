@@ -44,12 +44,9 @@ class IMarketMakerSettings {
 using TRvsContextActionArray = std::vector<TRvsBrowseAction*>;
 
 // What the helpers of both tables share: the columns of a market maker's keeping, the breach
-// the terminal finds in an update of them (SECBREACHED), the signal of a changed row and the
-// colouring of its cells.
+// the terminal finds in an update of them (SECBREACHED) and the signal of a changed row.
 class TMMStatsHelper : public TUlsoTableHelper {
  public:
-  // The colour entry of a cell (at the table's "Breaches" index of `styles`), or null.
-  TTarvoCustomColors* Format(TRvsRecord* row, TRvsColumn* column, TTarvoCustomStyles& styles);
   void RowChanged(TRvsRecord* row, TUpdateReason reason, TUpdateMoment moment, TmdlMMStats& module);
 
   TRvsColumn* cSecBreached = nullptr;
@@ -63,21 +60,36 @@ class TMMStatsHelper : public TUlsoTableHelper {
   // MM_STATS.
   TMMStatsHelper(TUlsoManager* manager, TRvsTable* table, bool extended);
 
-  // The cell's own rule; nullopt when the row is never coloured.
-  virtual std::optional<bool> CellBreached(TRvsRecord* row, TRvsColumn* column) const = 0;
-  // A column of the security's keeping: coloured too while SECBREACHED is set.
-  virtual bool ShowsKeeping(const TRvsColumn* column) const;
   // Before a change is posted, ahead of SECBREACHED.
   virtual void BeforeChange(TRvsRecord* /*row*/) {}
   // A changed row that signals a breach.
   virtual bool RowBreached(TRvsRecord* row) const;
 
+  bool Extended() const { return fExtended; }
+  // A column of the security's keeping: coloured too while SECBREACHED is set.
+  bool ShowsKeeping(const TRvsColumn* column) const {
+    return column == cLeftKeepTime || column == cKeepPercent;
+  }
+
  private:
   bool fExtended;
 };
 
+// The colouring of a cell, shared by the helpers and bound to each one's own rules at compile
+// time: a grid asks it for every visible cell, so the rules are reached without a virtual
+// call. `TOwn` declares `CellBreached` (nullopt when the row is never coloured) and
+// `ShowsKeeping`; both helpers' instances are made in the rules' own unit.
+template <class TOwn> class TMMStatsCells : public TMMStatsHelper {
+ public:
+  // The colour entry of a cell (at the table's "Breaches" index of `styles`), or null.
+  TTarvoCustomColors* Format(TRvsRecord* row, TRvsColumn* column, TTarvoCustomStyles& styles);
+
+ protected:
+  using TMMStatsHelper::TMMStatsHelper;
+};
+
 // MM_STATS. Every column is optional.
-class TMMStatsTable : public TMMStatsHelper {
+class TMMStatsTable : public TMMStatsCells<TMMStatsTable> {
  public:
   TMMStatsTable(TUlsoManager* manager, TRvsTable* table);
 
@@ -104,10 +116,11 @@ class TMMStatsTable : public TMMStatsHelper {
   TRvsColumn* cQuoteType = nullptr;
 
  protected:
+  friend class TMMStatsCells<TMMStatsTable>;
   // A row of QUOTETYPE "N" is plain; SPREAD over SPREADLIMIT, TOTALBREACHTIME over
   // ALLOWDBREACHTIME, and a negative number elsewhere (but in the four volume limits) show a
   // breach.
-  std::optional<bool> CellBreached(TRvsRecord* row, TRvsColumn* column) const override;
+  std::optional<bool> CellBreached(TRvsRecord* row, TRvsColumn* column) const;
   // BREACHTIME0 of a breached row: when its TOTALBREACHTIME began.
   void BeforeChange(TRvsRecord* row) override;
   // BREACHFLAG "Y" too.
@@ -118,7 +131,7 @@ class TMMStatsTable : public TMMStatsHelper {
 };
 
 // EXT_MMSTATS. Every column is optional.
-class TMMStatsExtTable : public TMMStatsHelper {
+class TMMStatsExtTable : public TMMStatsCells<TMMStatsExtTable> {
  public:
   TMMStatsExtTable(TUlsoManager* manager, TRvsTable* table);
 
@@ -150,10 +163,14 @@ class TMMStatsExtTable : public TMMStatsHelper {
   TRvsColumn* cCurrentMinBuyPrice = nullptr;
 
  protected:
+  friend class TMMStatsCells<TMMStatsExtTable>;
   // The spreads over their limits and the volumes under theirs, by the session's market.
-  std::optional<bool> CellBreached(TRvsRecord* row, TRvsColumn* column) const override;
+  std::optional<bool> CellBreached(TRvsRecord* row, TRvsColumn* column) const;
   // Both further keeping percentages too.
-  bool ShowsKeeping(const TRvsColumn* column) const override;
+  bool ShowsKeeping(const TRvsColumn* column) const {
+    return TMMStatsHelper::ShowsKeeping(column) || column == cKeepPercent1 ||
+           column == cKeepPercent2;
+  }
 
  private:
   bool SessionTradesCurrency() const;
@@ -219,8 +236,9 @@ class TmdlMMStats : public TmdlKQBaseActions {
   TUlsoManager* Facade() const;
   TSignalItemSettings* SignalOf(TRvsBrowseAction* action) const;
   // Colours the grid cell `cell` of `source` (a grid painter) by the helper's rules.
-  static void FormatCell(TMMStatsHelper* helper, void* source, TTarvoCustomStyles& styles,
-                         ICanvas& canvas, TRect& rect, TPoint cell);
+  template <class THelper>
+  static void FormatCell(THelper* helper, void* source, TTarvoCustomStyles& styles, ICanvas& canvas,
+                         TRect& rect, TPoint cell);
   // The action's signal is on, or its table loads when the signals are off.
   bool Required(TRvsBrowseAction* action) const;
   std::vector<TRvsBrowseAction*> AllActions() const;

@@ -364,19 +364,9 @@ void TfrBrowseQuotes::BuildQuoteColumns() {
     gridColumn->SetMapping(column->Name());
     gridColumn->SetOptions(kQuoteColumnOptions);
   };
-  const QStringList shown = QuoteColumnNames();
-  for (const QString& name : shown)
+  for (const QString& name : QuoteColumnNames())
     if (const TRvsColumn* column = table->Columns()->FindColumn(name))
       add(column);
-  // The columns not shown follow, hidden: the window's setup offers them.
-  for (int i = 0; i < table->Columns()->Count(); ++i) {
-    const TRvsColumn* column = table->Columns()->Items(i);
-    if (column->Visible() && columns.Find(column->Name()) == nullptr) {
-      add(column);
-      columns.Items(columns.Count() - 1)
-          ->SetOptions(kQuoteColumnOptions & ~ColumnOptionBit(vcoVisible));
-    }
-  }
   // The data types' widths (twenty digits for a price) leave the sell side out of sight:
   // the columns start at their captions' widths and grow with what the rows show.
   fContentWidths.clear();

@@ -187,12 +187,10 @@ TEST(DemoRun, LogsOnShowsTheFirstStartDesktopLiveAndQuitsDisconnected) {
   EXPECT_EQ(orderbook->PropertySheet(), nullptr);
   ASSERT_TRUE(core_test::PumpUntil([&] { return !WindowRows(book).isEmpty(); }, 20000));
   const QStringList levels = WindowRows(book);
-  // The book shows the desktop's columns: the bid and offer quantities beside the price (the
-  // others stay in the grid, hidden).
+  // The book shows the desktop's columns: the bid and offer quantities beside the price.
   QStringList bookColumns;
   for (int i = 0; i < book->Grid->DataGrid().Columns().Count(); ++i)
-    if (book->Grid->DataGrid().Columns().Items(i)->HasOption(vcoVisible))
-      bookColumns << book->Grid->DataGrid().Columns().Items(i)->Mapping();
+    bookColumns << book->Grid->DataGrid().Columns().Items(i)->Mapping();
   EXPECT_EQ(bookColumns, QStringList({QStringLiteral("QUANTITYB"), QStringLiteral("PRICE"),
                                       QStringLiteral("QUANTITYS")}));
   // Sized by what they show, the three fit the desktop's narrow book: the offers' lots are in

@@ -1,6 +1,6 @@
 // The books the terminal logged on to the local exchange opens without a saved layout show
-// the columns their command lists, in the command's order, the others hidden for the
-// window's setup; the aggregated deal book captions its columns as the server's books do.
+// the columns their command lists, in the command's order; the aggregated deal book captions its
+// columns as the server's books do.
 
 #include "tests/Currency/Demo/DemoRun.h"
 #include "tests/support/PumpUntil.h"
@@ -118,17 +118,13 @@ class QuotesFields : public ::testing::Test {
 TEST_F(QuotesFields, ABookWithoutALayoutShowsItsCommandsFields) {
   // The desktop holds no deal book: the new one, side by side, shows the firms, settle codes,
   // quantities and prices its command lists for both sides (the one list's side column, firm,
-  // price and settle code are not this layout's), the other columns hidden behind.
+  // price and settle code are not this layout's), and no other column.
   auto* deals = OpenBook<TfrBrowseNegdealbookGV>("Negdealbook", "CNGD", "USD000TODTOM");
   ASSERT_NE(deals, nullptr);
   const QStringList columns = GridColumns(deals);
-  const QStringList shown{S("FIRMIDB.TEXT"), S("SETTLECODEB"), S("QUANTITYB"), S("PRICEB"),
-                          S("PRICES"),      S("QUANTITYS"), S("SETTLECODES"),
-                          S("FIRMIDS.TEXT")};
-  EXPECT_EQ(columns.mid(0, int(shown.size())), shown) << columns.join(u',').toStdString();
-  for (const QString& name : columns.mid(int(shown.size())))
-    EXPECT_TRUE(name.startsWith(u'-')) << columns.join(u',').toStdString();
-  EXPECT_TRUE(columns.contains(S("-SECBOARDB"))) << columns.join(u',').toStdString();
+  const QStringList shown{S("FIRMIDB.TEXT"), S("SETTLECODEB"), S("QUANTITYB"),   S("PRICEB"),
+                          S("PRICES"),       S("QUANTITYS"),   S("SETTLECODES"), S("FIRMIDS.TEXT")};
+  EXPECT_EQ(columns, shown) << columns.join(u',').toStdString();
   Screenshot(*deals, S("negdealbook-command-fields"));
 }
 
@@ -138,7 +134,7 @@ TEST_F(QuotesFields, TheAggregatedDealBookCaptionsItsColumnsAsTheServersBooks) {
   ASSERT_TRUE(book->IsSwap());
   EXPECT_EQ(ShownCaptions(book), (QStringList{S("(S/B) Lots"), S("(S/B) Price"), S("Price"),
                                               S("(B/S) Price"), S("(B/S) Lots")}));
-  // The columns the setup offers read as words too.
+  // The columns the command leaves out read as words too.
   TRvsTable* quotes = book->QuotesTable().Quotes();
   ASSERT_NE(quotes, nullptr);
   QStringList captions;

@@ -415,10 +415,8 @@ TEST_F(QuotesWindow, TheCentralPriceStandsBetweenTheSides) {
   const auto mappings = [](TfrBrowseQuotes* window) {
     QStringList names;
     TCustomRvsGrid& grid = window->Grid->DataGrid();
-    // The columns shown; those a layout leaves out stay in the grid, hidden.
     for (int col = 0; col < grid.ColCount(); ++col)
-      if (grid.ColumnByCell(col)->HasOption(vcoVisible))
-        names << grid.ColumnByCell(col)->Mapping();
+      names << grid.ColumnByCell(col)->Mapping();
     return names.join(u',').toStdString();
   };
   TfrBrowseQuotes* window = Open();

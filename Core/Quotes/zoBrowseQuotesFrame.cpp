@@ -326,12 +326,33 @@ QStringList TfrBrowseQuotes::QuoteColumnNames() const {
     for (const TLayoutColumn& column : chosen)
       if (column.Visible)
         names << column.Name;
-  // A layout naming none of the quotes columns (another mode's) shows them all.
+  // Without a layout naming the quotes columns (none, or another mode's) the command's field
+  // list chooses them: it names the columns of every mode, each mode shows those it has.
+  if (names.isEmpty())
+    names = FieldColumnNames();
+  // A command without a field list naming any of them shows them all.
   if (names.isEmpty())
     for (const TLayoutColumn& column : layout)
       if (column.Visible)
         names << column.Name;
   return RegroupQuoteFields(fQuotes, names);
+}
+
+QStringList TfrBrowseQuotes::FieldColumnNames() const {
+  QStringList names;
+  IRvsBrowseContext* context = BrowseContext();
+  const TStringList* fields = context != nullptr ? context->GetFields() : nullptr;
+  if (fields == nullptr)
+    return names;
+  const auto* columns = fQuotes.Quotes()->Columns();
+  for (int i = 0; i < fields->Count(); ++i) {
+    // The field list spells the names its own way ("QuantityB"): the column's own name is
+    // shown, once.
+    const TRvsColumn* column = columns->FindColumn(fields->Strings(i));
+    if (column != nullptr && column->Visible() && !names.contains(column->Name()))
+      names << column->Name();
+  }
+  return names;
 }
 
 void TfrBrowseQuotes::BuildQuoteColumns() {

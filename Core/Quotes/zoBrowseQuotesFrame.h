@@ -169,8 +169,11 @@ class TfrBrowseQuotes : public TfrBaseBrowse, public IQuoteBrowser {
   void UseAuctionProvider(TRvsTable* securities, TRvsStore* store);
   void StopQuotes();
   void BuildQuoteColumns();
-  // The quotes columns shown, in order: the layout's when it names any, else every visible
-  // one; regrouped by side in the classic and alternative layouts.
+  // The quotes columns the command's field list names, in its order; empty without a list
+  // or when it names none of them.
+  QStringList FieldColumnNames() const;
+  // The quotes columns shown, in order: the layout's when it names any, else the command's
+  // fields, else every visible one; regrouped by side in the classic and alternative layouts.
   QStringList QuoteColumnNames() const;
   // Widens the quote columns to what the rows of the last rebuild show; true when one grew.
   bool MeasureQuoteColumns();

@@ -812,7 +812,7 @@ TransactionReply Market::Execute(std::string_view name, std::string_view params,
     return {kPositive, Replace(Say(language, kBadParams), trans->name)};
   if (EqualsNoCase(trans->name, "ORDER") || EqualsNoCase(trans->name, "ORDER_SWAP"))
     return PlaceOrder(*trans, params, context);
-  if (EqualsNoCase(trans->name, "OPR_ORDER_SWAP"))
+  if (EqualsNoCase(trans->name, "OPR_ORDER") || EqualsNoCase(trans->name, "OPR_ORDER_SWAP"))
     return PlaceOperatorOrder(*trans, params, context);
   if (EqualsNoCase(trans->name, "WD_ORDERS"))
     return WithdrawOrders(*trans, params, context);

@@ -117,8 +117,9 @@ TEST(UserPwdDialogLogon, AnAdministratorSetsATradersPassword) {
   EXPECT_EQ(dialogs.Pending(), 0u);
   // Every user of the exchange's USERS by firm, then by name: the profile shows names first.
   EXPECT_EQ(users.join(u',').toStdString(),
-            "Demo Trader - MU0001,Demo Viewer - MU0003,Market Maker - MU0002,"
-            "Third Trader - MU0004,Other Traders - MU0009");
+            "Demo Bank Desk - MU0021,Demo Trader - MU0001,Demo Viewer - MU0003,"
+            "Market Maker - MU0002,Second Bank Desk - MU0022,Third Trader - MU0004,"
+            "Other Traders - MU0009");
   // The trading engine's transaction has the field, so the box is offered.
   EXPECT_TRUE(forceShown);
   const QString log = SimLog(run);

@@ -95,7 +95,7 @@ TEST(AcceptPacketDialogLogon, ReceivedDealsGoIntoAPacketWithTheChosenAccountAndT
   packets->close();
 
   // A firm without a special user: the dialog explains and stays closed.
-  core.FirmFilter()->FilterByFirm(true, S("MB0002"));
+  core.FirmFilter()->FilterByFirm(true, S("MB0003"));
   ASSERT_TRUE(core.FirmFilter()->Enabled());
   ASSERT_TRUE(selectAll());
   dialogs.Answer(mrOk, S("Negdeal can not be accepted"));
@@ -112,6 +112,6 @@ TEST(AcceptPacketDialogLogon, ReceivedDealsGoIntoAPacketWithTheChosenAccountAndT
   ASSERT_FALSE(dialogs.Questions().empty());
   EXPECT_EQ(dialogs.Questions().back().Text,
             S("Perhaps, the corresponding firm has no special user that can accept negdeals."));
-  core.FirmFilter()->FilterByFirm(true, S("MB0002"));
+  core.FirmFilter()->FilterByFirm(true, S("MB0003"));
   ASSERT_FALSE(core.FirmFilter()->Enabled());
 }

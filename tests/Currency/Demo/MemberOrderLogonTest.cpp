@@ -145,6 +145,7 @@ TEST(MemberOrderLogon, AnAdministratorEntersAnOrderForAFirmsUser) {
   EXPECT_EQ(row.AsInt64(S("QUANTITY")), 3);
   EXPECT_EQ(dialogs.Pending(), 0u);
   QFile file(QString::fromStdString(run.Sim().LogPath()));
-  const QString log = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  const QString log =
+      file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
   EXPECT_TRUE(log.contains(S("transaction OPR_ORDER -> 0"))) << log.toStdString();
 }

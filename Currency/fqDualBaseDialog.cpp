@@ -379,10 +379,9 @@ void TdlgDualBase::FrameChanged(TfrmBaseTransaction* sender, TTransControl* cont
     QString firm = VarToStr(fMember->lcFirm()->KeyValue()).trimmed();
     if (firm.isEmpty())
       firm = TransElemOwnFirm(this);
-    for (TfrmTransElemFirm* frame : {fTrdAccFirmBuy, fTrdAccFirmSell}) {
+    // The id chooses the firm; a bare id set as its text would clear the choice.
+    for (TfrmTransElemFirm* frame : {fTrdAccFirmBuy, fTrdAccFirmSell})
       frame->SetFirmId(firm);
-      frame->SetFirmText(firm);
-    }
   }
   const auto follow = [this](TfrmTransElemFirm* firm, TfrmTransElemTrdAccGroup* trdAcc,
                              TDefaultAccount* account) {

@@ -153,8 +153,9 @@ void TdlgTransOrderSwap::FrameChanged(TfrmBaseTransaction* sender, TTransControl
     QString firm = VarToStr(fMember->lcFirm()->KeyValue()).trimmed();
     if (firm.isEmpty())
       firm = TransElemOwnFirm(this);
+    // The id chooses the firm and its text is then the one its list shows; a bare id set
+    // as text would match no list entry and clear the choice.
     fTrdAccFirm->SetFirmId(firm);
-    fTrdAccFirm->SetFirmText(firm);
   }
   if (control == fMember->lcFirm() || control == fTrdAccFirm->lcFirm()) {
     const QString firm = fTrdAccFirm->FirmID();

@@ -226,6 +226,12 @@ TEST_F(WdNegdealsFixture, BothSidesLeaveNoTabAndUntickingChoosesTheSavedOneAgain
   dialog->WdBuySell()->SetChecked(true);
   dialog->RestoreParams(&again);
   EXPECT_EQ(tabs.TabIndex(), -1);
+  // Shown again with a side while ticked: that side is kept for unticking, no tab chosen.
+  again.Put(S("BUYSELL"), Variant(S("B")));
+  dialog->RestoreParams(&again);
+  EXPECT_EQ(tabs.TabIndex(), -1);
+  dialog->WdBuySell()->SetChecked(false);
+  EXPECT_EQ(dialog->GetDirection(), u'B');
 }
 
 TEST_F(WdNegdealsFixture, TheBoardsTakeDealsButNotTheExcludedGroupsAndOkWantsABoardForASecurity) {

@@ -167,6 +167,40 @@ TEST_F(WdOrdersFixture, ASwapSecurityRelabelsTheTabsAndAnOrdinaryOneRestoresThem
   EXPECT_EQ((QStringList{tabs.TabText(0), tabs.TabText(1)}), saved);
 }
 
+TEST_F(WdOrdersFixture, BothSidesLeaveNoTabGreyedAndUntickingChoosesTheSavedOneAgain) {
+  auto dialog = Open();
+  TTabControlModel& tabs = dialog->BuySell()->Tabs();
+  ASSERT_TRUE(dialog->WdBuySell()->Checked());
+  EXPECT_EQ(tabs.TabIndex(), -1);
+  EXPECT_TRUE(dialog->GetDirection().isNull());
+  // No tab carries the mark of the chosen side.
+  EXPECT_EQ(tabs.TabImageIndex(0), -1);
+  EXPECT_EQ(tabs.TabImageIndex(1), -1);
+  EXPECT_FALSE(tabs.TabEnabled(0));
+  dialog->WdBuySell()->SetChecked(false);
+  EXPECT_EQ(tabs.TabIndex(), 0);
+  EXPECT_EQ(tabs.TabImageIndex(0), 1);
+  EXPECT_TRUE(tabs.TabEnabled(0) && tabs.TabEnabled(1));
+  // The sell tab chosen, then both sides again: the sell tab is the one kept.
+  tabs.SetTabIndex(1);
+  dialog->WdBuySell()->SetChecked(true);
+  EXPECT_EQ(tabs.TabIndex(), -1);
+  EXPECT_EQ(dialog->SavedBuySell(), 1);
+  TRvsParams gathered;
+  dialog->GatherParams(&gathered);
+  EXPECT_EQ(Gathered(gathered, "BUYSELL"), S(" "));
+  dialog->WdBuySell()->SetChecked(false);
+  EXPECT_EQ(dialog->GetDirection(), u'S');
+  // Shown again with a side while ticked: that side is kept for unticking, no tab chosen.
+  dialog->WdBuySell()->SetChecked(true);
+  TRvsParams again;
+  again.Put(S("BUYSELL"), Variant(S("B")));
+  dialog->RestoreParams(&again);
+  EXPECT_EQ(tabs.TabIndex(), -1);
+  dialog->WdBuySell()->SetChecked(false);
+  EXPECT_EQ(dialog->GetDirection(), u'B');
+}
+
 TEST_F(WdOrdersFixture, TheAccountFramesFollowTheMarketsClientCodes) {
   struct Case {
     bool orderClientCode;

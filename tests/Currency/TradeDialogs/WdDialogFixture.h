@@ -71,8 +71,8 @@ struct WdDialogFixture : TradeDialogFixture<TWdPort> {
   ~WdDialogFixture() override { SetTransactionConfirmation(fFlagsConfirmation); }
 
   void Sec(const char* board, const char* code, const char* suffix, const char* type) {
-    secs.Row({board, code, code, true, 2.0, "USD", "RUB", "USD/RUB", suffix, type, int32_t(4),
-              0.0025});
+    secs.Row(
+        {board, code, code, true, 2.0, "USD", "RUB", "USD/RUB", suffix, type, int32_t(4), 0.0025});
   }
 
   std::vector<TConfirmFlags> flags;

@@ -34,8 +34,7 @@ void Click(QCheckBox& box) {
   QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(8, box.height() / 2));
 }
 
-using TWdOrdersViewMeta =
-    TTestDialogMeta<TTransWdOrdersMeta, TTestDialog<TdlgTransWdOrders>>;
+using TWdOrdersViewMeta = TTestDialogMeta<TTransWdOrdersMeta, TTestDialog<TdlgTransWdOrders>>;
 
 struct WdDialogTabsView : WdDialogFixture {
   WdDialogTabsView() {

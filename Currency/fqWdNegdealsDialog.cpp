@@ -129,12 +129,11 @@ void TdlgTransWdNegdeals::DisplayParams(TRvsParams* params) {
   TdlgMarkedBuySell::DisplayParams(params);
   const QString side =
       params ? VarToStr(params->Get(QStringLiteral("BUYSELL"))).trimmed() : QString();
-  if (side == u"B" || side == u"S")
-    return;
-  // Shown again while ticked, the tick makes no change of its own.
+  // Shown again while ticked, the tick makes no change of its own: the side just shown is
+  // kept for unticking and no tab stays chosen.
   if (fWdBuySell->Checked())
     WdBuySellClick();
-  else
+  else if (side != u"B" && side != u"S")
     fWdBuySell->SetChecked(true);
 }
 

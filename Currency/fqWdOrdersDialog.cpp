@@ -109,16 +109,29 @@ void TdlgTransWdOrders::DisplayParams(TRvsParams* params) {
     fTrdAcc->lcClient()->SetEnabled(fWdClientCode && fTrdAcc->lcClient()->Enabled());
   const QString side =
       params ? VarToStr(params->Get(QStringLiteral("BUYSELL"))).trimmed() : QString();
-  if (side != u"B" && side != u"S")
+  // Shown again while ticked, the tick makes no change of its own: the side just shown is
+  // kept for unticking and no tab stays chosen.
+  if (fWdBuySell->Checked())
+    WdBuySellClick();
+  else if (side != u"B" && side != u"S")
     fWdBuySell->SetChecked(true);
-  WdBuySellClick();
 }
 
 void TdlgTransWdOrders::WdBuySellClick() {
-  // The tabs only: the frames lie on the tab control's page.
+  // Both sides: no tab is chosen, so none shows a side that would not be sent, and the tabs
+  // are greyed; the frames lie on the tab control's page and stay usable.
   TTabControlModel& tabs = BuySell()->Tabs();
+  const bool bothSides = fWdBuySell->Checked();
+  if (bothSides) {
+    if (tabs.TabIndex() >= 0)
+      fSavedBuySell = tabs.TabIndex();
+    tabs.SetTabIndex(-1);
+  } else {
+    tabs.SetTabIndex(fSavedBuySell);
+  }
   for (int i = 0; i < tabs.Count(); ++i)
-    tabs.SetTabEnabled(i, !fWdBuySell->Checked());
+    tabs.SetTabEnabled(i, !bothSides);
+  IndicateBuySell();
 }
 
 void TdlgTransWdOrders::GatherParams(TRvsParams* params) {

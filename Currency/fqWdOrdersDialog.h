@@ -32,6 +32,8 @@ class TdlgTransWdOrders : public TdlgMarkedBuySell {
   TfrmTransElemCondPrice* frmCondPrice() const { return fCondPrice; }
   TfrmTransElemCpFirm* frmFirm() const { return fFirm; }
   bool WdClientCode() const { return fWdClientCode; }
+  // The tab chosen before both sides were ticked.
+  int32_t SavedBuySell() const { return fSavedBuySell; }
   const QStringList& SaveBuySellList() const { return fSaveBuySellList; }
   const QStringList& SwapBuySellList() const { return fSwapBuySellList; }
 
@@ -49,7 +51,8 @@ class TdlgTransWdOrders : public TdlgMarkedBuySell {
   // The tabs' texts of a swap security or the ordinary ones.
   void SecurityChanged(TRvsRecord* security) override;
 
-  // The side tabs are disabled while both sides are withdrawn.
+  // Ticking both sides leaves no tab chosen and greys the tabs; unticking chooses the saved
+  // tab again.
   void WdBuySellClick();
 
  protected:
@@ -66,6 +69,7 @@ class TdlgTransWdOrders : public TdlgMarkedBuySell {
   TfrmTransElemCondPrice* fCondPrice = nullptr;
   TfrmTransElemCpFirm* fFirm = nullptr;
   bool fWdClientCode = false;
+  int32_t fSavedBuySell = 0;
   QStringList fSaveBuySellList;
   QStringList fSwapBuySellList;
 };

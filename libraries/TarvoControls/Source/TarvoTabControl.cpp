@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QStyleOptionTab>
 #include <QWheelEvent>
 
 #include <utility>
@@ -44,6 +45,10 @@ bool TTarvoTabControl::AllowChange() const {
   return !OnChanging || OnChanging();
 }
 
+bool TTarvoTabControl::NoneChosen() const {
+  return fModel != nullptr && fModel->TabIndex() < 0 && count() > 0;
+}
+
 void TTarvoTabControl::Sync() {
   if (fModel == nullptr)
     return;
@@ -62,6 +67,8 @@ void TTarvoTabControl::Sync() {
   }
   setCurrentIndex(fModel->TabIndex());
   fSyncing = false;
+  // Choosing no tab leaves Qt's current tab where it was: only the picture changes.
+  update();
 }
 
 void TTarvoTabControl::CurrentChanged(int index) {
@@ -77,6 +84,13 @@ void TTarvoTabControl::mousePressEvent(QMouseEvent* event) {
   const int target = tabAt(event->position().toPoint());
   if (event->button() == Qt::LeftButton && target >= 0 && target != currentIndex() &&
       !AllowChange()) {
+    event->accept();
+    return;
+  }
+  // Qt ignores a click on its current tab, which is drawn as not chosen here.
+  if (event->button() == Qt::LeftButton && target >= 0 && target == currentIndex() &&
+      NoneChosen()) {
+    fModel->RequestTabIndex(target);
     event->accept();
     return;
   }
@@ -108,4 +122,16 @@ void TTarvoTabControl::wheelEvent(QWheelEvent* event) {
     return;
   }
   QTabBar::wheelEvent(event);
+}
+
+void TTarvoTabControl::initStyleOption(QStyleOptionTab* option, int tabIndex) const {
+  QTabBar::initStyleOption(option, tabIndex);
+  // Qt greys the texts of the disabled tabs but its current one, which all tabs disabled
+  // leave it.
+  if (!(option->state & QStyle::State_Enabled))
+    option->palette.setCurrentColorGroup(QPalette::Disabled);
+  if (!NoneChosen())
+    return;
+  option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
+  option->selectedPosition = QStyleOptionTab::NotAdjacent;
 }

@@ -6,7 +6,8 @@
 //
 // Bound to a TTabControlModel, the bar shows the model's tabs, keeps each tab's object in its
 // data (TTabControlHelper) and hands the tab the user chose to the model. The model outlives
-// the bar.
+// the bar. A model that chooses no tab is drawn with none chosen, although a QTabBar with
+// tabs always keeps a current one.
 
 #include <QIcon>
 #include <QTabBar>
@@ -36,9 +37,12 @@ class TTarvoTabControl : public QTabBar {
   void mousePressEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void initStyleOption(QStyleOptionTab* option, int tabIndex) const override;
 
  private:
   bool AllowChange() const;
+  // The bound model chooses no tab: the bar's current tab is only Qt's leftover.
+  bool NoneChosen() const;
   void Sync();
   void CurrentChanged(int index);
 

@@ -1,7 +1,8 @@
 // The conditional withdrawal and rejection of negotiated deals on the terminal logged on to
 // the local exchange. "Withdraw by Condition..." on a deal of the sent deals' window opens the
-// withdrawal dialog on that deal's security; with both sides ticked its WD_NEGDEAL withdraws
-// the firm's sent deals of that security and leaves the others. "Reject by Condition..." on a
+// withdrawal dialog on that deal's security; with both sides ticked no side tab is drawn
+// chosen and its WD_NEGDEAL withdraws the firm's sent deals of that security and leaves the
+// others. "Reject by Condition..." on a
 // received deal opens the reject dialog; with the security left out it rejects every deal of
 // that firm on the board and keeps the other firm's.
 
@@ -33,7 +34,9 @@
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 #include "libraries/Rvs/Source/Grid/RvsGrid.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
+#include "libraries/TarvoControls/Source/TarvoTabControl.h"
 #include "libraries/TarvoControls/Source/TarvoTabControlModel.h"
+#include "tests/support/TabBarPicture.h"
 
 #include <QFile>
 #include <QPushButton>
@@ -177,6 +180,7 @@ TEST(WdNegdealsLogon, WithdrawByConditionTakesTheSentDealsOfTheSecurityOnBothSid
   ASSERT_NE(command, nullptr);
   QString opened;
   bool cpFirmOff = false;
+  bool bothDrawnAlike = false;
   QString question;
   OnModal(S("TdlgTransWdNegdeals"), [&](QWidget& window) {
     auto* dialog = LastOpenDialog<TdlgTransWdNegdeals>();
@@ -187,6 +191,11 @@ TEST(WdNegdealsLogon, WithdrawByConditionTakesTheSentDealsOfTheSecurityOnBothSid
     cpFirmOff = !dialog->frmCpFirm()->FrameEnabled();
     dialog->WdBuySell()->SetChecked(true);
     Screenshot(window, S("wd-negdeals-dialog"));
+    // Both sides: the buy tab the deal opened on is no longer drawn chosen.
+    auto* bar = window.findChild<TTarvoTabControl*>();
+    ASSERT_NE(bar, nullptr);
+    const QImage tabs = bar->grab().toImage();
+    bothDrawnAlike = TabTop(tabs, *bar, 0) == TabTop(tabs, *bar, 1);
     Send(window, dialogs, question);
   });
   command->Update();
@@ -194,6 +203,7 @@ TEST(WdNegdealsLogon, WithdrawByConditionTakesTheSentDealsOfTheSecurityOnBothSid
   command->Execute();
   EXPECT_EQ(opened, S("CNGD USD000UTSTOM B S"));
   EXPECT_TRUE(cpFirmOff);
+  EXPECT_TRUE(bothDrawnAlike);
   EXPECT_TRUE(question.contains(S("withdraw negdeals"))) << question.toStdString();
   const QStringList expected{
       S("MU0001>MB0002 EUR_RUB__TOM B O"),

@@ -1,8 +1,9 @@
 // The withdraw-orders dialog on the terminal logged on to the local exchange, opened by the
 // class name the order commands open it under: narrowed to one board and security it
 // withdraws exactly the trader's orders of that security on both sides, and the other orders
-// stay; the security shows as its pair and settlement code, the chosen side carries the mark,
-// and the firm's default trading account is the exchange's TYPE D account.
+// stay; the security shows as its pair and settlement code, no side is marked or drawn chosen
+// while both are ticked, and the firm's default trading account is the exchange's TYPE D
+// account.
 
 #include "tests/Currency/Demo/DemoRun.h"
 #include "tests/support/ConfirmDialogDriver.h"
@@ -24,7 +25,9 @@
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
+#include "libraries/TarvoControls/Source/TarvoTabControl.h"
 #include "libraries/TarvoControls/Source/TarvoTabControlModel.h"
+#include "tests/support/TabBarPicture.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -127,9 +130,24 @@ TEST(WdOrdersLogon, ABoardAndSecurityWithdrawExactlyTheirOrders) {
     TfrmTransElemSecC* sec = dialog->frmSec();
     pairShown = VarToStr(sec->lcPair()->KeyValue()) == u"USD/RUB" &&
                 VarToStr(sec->lcCode()->KeyValue()) == u"TOM";
-    // The chosen side carries the mark; closing after success follows the profile.
-    EXPECT_EQ(dialog->BuySell()->Tabs().TabImageIndex(0), 1);
-    EXPECT_EQ(dialog->BuySell()->Tabs().TabImageIndex(1), -1);
+    // Both sides: no tab carries the mark nor is drawn chosen. Unticked, the buy tab chosen
+    // at opening does both; ticked again for the withdrawal. Closing after success follows
+    // the profile.
+    const TTabControlModel& tabs = dialog->BuySell()->Tabs();
+    auto* bar = window.findChild<TTarvoTabControl*>();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(tabs.TabImageIndex(0), -1);
+    EXPECT_EQ(tabs.TabImageIndex(1), -1);
+    const QImage ticked = bar->grab().toImage();
+    EXPECT_EQ(TabTop(ticked, *bar, 0), TabTop(ticked, *bar, 1));
+    QTest::mouseClick(both, Qt::LeftButton, {}, QPoint(8, both->height() / 2));
+    ASSERT_FALSE(both->isChecked());
+    EXPECT_EQ(tabs.TabImageIndex(0), 1);
+    EXPECT_EQ(tabs.TabImageIndex(1), -1);
+    const QImage buy = bar->grab().toImage();
+    EXPECT_NE(TabTop(buy, *bar, 0), TabTop(buy, *bar, 1));
+    QTest::mouseClick(both, Qt::LeftButton, {}, QPoint(8, both->height() / 2));
+    ASSERT_TRUE(both->isChecked());
     EXPECT_EQ(dialog->CloseOnSuccess, GVProfile()->CloseOnSuccess);
     // The firm's default account (TYPE D) of the exchange's TRDACC.
     TDefaultAccount account(dialog);

@@ -1,7 +1,7 @@
 // The withdraw and reject negotiated-deals dialogs over real store tables and the fake
 // facade: what they gather for the sent, the received and all deals (as a table of cases),
-// the side tick, when OK is allowed, the tabs of a swap security, and what each asks and
-// sends.
+// when OK is allowed, and what each asks and sends. What they share with the withdraw-orders
+// dialog about the side tabs is in fqWdDialogSidesTest.
 
 #include "Currency/fqWdNegdealsDialog.h"
 
@@ -10,11 +10,7 @@
 #include "Repository/TransElem/zoTransElemFirmFrame.h"
 #include "Repository/TransElem/zoTransLookupCombo.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
-#include "libraries/Rvs/Source/Evaluator/Fixed.h"
-#include "libraries/TarvoControls/Source/TarvoTabControlModel.h"
-#include "tests/support/FakeElemPort.h"
-#include "tests/support/FakeUiServices.h"
-#include "tests/support/FixtureTables.h"
+#include "tests/Currency/TradeDialogs/WdDialogFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -29,89 +25,17 @@ QString S(const char* text) {
   return QString::fromUtf8(text);
 }
 
-struct WdNegdealsFixture : ::testing::Test {
-  WdNegdealsFixture() {
-    RegisterFixedVariantType();
-    TdlgBaseKQ::SetDefaultManager(&port, nullptr);
-    port.OrderMethods = {{S("CNGD"), 4u}, {S("CETS"), 3u}, {S("RFSM"), 4u}, {S("FIXS"), 4u}};
-    fConfirmation = SetTransactionConfirmation([this](const TTransConfirmRequest& request) {
-      questions << request.Question;
-      flags.push_back(request.Flags);
-      return true;
-    });
-    boards.Chars("BOARDID", 4).Chars("BOARDNAME", 30).Key("BOARDID");
-    boards.Row({"CNGD", "Negotiated deals"})
-        .Row({"CETS", "Main"})
-        .Row({"RFSM", "Repo fixing"})
-        .Row({"FIXS", "Fixing"});
-    secs.Chars("SECBOARD", 4)
-        .Chars("SECCODE", 12)
-        .Chars("SHORTNAME", 20)
-        .Column("SYS_INVALUESET", dtBoolean)
-        .Column("SETTLEDATE", dtDouble)
-        .Chars("FACEUNIT", 4)
-        .Chars("CURRENCYID", 4)
-        .Chars("PAIR_CODE", 9)
-        .Chars("PAIR_SUFFIX", 4)
-        .Chars("INSTRTYPE", 1)
-        .Column("DECIMALS", dtInteger)
-        .Column("MINSTEP", dtDouble)
-        .Key("SECBOARD,SECCODE");
-    Sec("CNGD", "USD000UTSTOM", "TOM", "C");
-    Sec("CNGD", "USD000TODTOM", "TDTM", "W");
-    Sec("CETS", "USD000UTSTOM", "TOM", "C");
-    firms.Chars("FIRMID", 12).Chars("FIRMNAME", 30).Column("TYPE", dtInteger).Key("FIRMID");
-    firms.Row({"MB0001", "Demo Bank", int32_t(1)}).Row({"MB0002", "Second Bank", int32_t(1)});
-    users.Chars("USERID", 12).Chars("USERNAME", 40).Chars("FIRMID", 12).Key("USERID");
-    users.Row({"MU0001", "Demo Trader", "MB0001"}).Row({"MU0005", "Other Trader", "MB0001"});
-  }
-  ~WdNegdealsFixture() override {
-    SetTransactionConfirmation(fConfirmation);
-    TdlgBaseKQ::SetDefaultManager(nullptr, nullptr);
-  }
-  void Sec(const char* board, const char* code, const char* suffix, const char* type) {
-    secs.Row(
-        {board, code, code, true, 2.0, "USD", "RUB", "USD/RUB", suffix, type, int32_t(4), 0.0025});
-  }
+struct WdNegdealsFixture : WdDialogFixture {
   std::unique_ptr<TdlgTransWdNegdeals> Open(const TTransDialogMeta& meta,
                                             const std::map<QString, QString>& shown) {
-    std::unique_ptr<TdlgTransWdNegdeals> dialog(static_cast<TdlgTransWdNegdeals*>(
-        TdlgBaseTransaction::Create(meta, nullptr, &store, dmEnter)));
-    dialog->SaveLastUsedParams = false;
-    TRvsParams params;
-    for (const auto& [name, value] : shown)
-      params.Put(name, Variant(value));
-    dialog->RestoreParams(&params);
-    return dialog;
+    return OpenDialog<TdlgTransWdNegdeals>(meta, shown);
   }
   std::unique_ptr<TdlgTransWdNegdeals> Open(const std::map<QString, QString>& shown) {
     return Open(wdMeta, shown);
   }
-  static std::optional<QString> Gathered(const TRvsParams& params, const char* name) {
-    const TRvsParam* param = params.Find(S(name));
-    if (!param)
-      return std::nullopt;
-    if (VarIsEmptyOrNull(param->Value()))
-      return QString();
-    // Padding is no part of a value; a blank side is the value " ".
-    const QString text = VarToStr(param->Value());
-    return text.trimmed().isEmpty() ? text : text.trimmed();
-  }
 
-  ServiceScope<ITextMeasurer> measurer{SetTextMeasurer, new TFakeTextMeasurer};
   TTransWdNegdealsMeta wdMeta;
   TTransRejectNegdealsMeta rejectMeta;
-  TFakeElemPort port;
-  TRvsStore store{S("IFACE")};
-  TFixtureTable boards{store, "BOARDS"};
-  TFixtureTable secs{store, "SECURITIES"};
-  TFixtureTable firms{store, "FIRMS"};
-  TFixtureTable users{store, "USERS"};
-  QStringList questions;
-  std::vector<TConfirmFlags> flags;
-
- private:
-  TTransactionConfirmation fConfirmation;
 };
 
 TEST_F(WdNegdealsFixture, TheGatherRulesOfSentReceivedAndAllDeals) {
@@ -201,39 +125,12 @@ TEST_F(WdNegdealsFixture, TheGatherRulesOfSentReceivedAndAllDeals) {
   }
 }
 
-TEST_F(WdNegdealsFixture, BothSidesLeaveNoTabAndUntickingChoosesTheSavedOneAgain) {
-  auto dialog = Open({{S("SENTRECV"), S("S")}});
-  TTabControlModel& tabs = dialog->BuySell()->Tabs();
-  ASSERT_TRUE(dialog->WdBuySell()->Checked());
-  EXPECT_EQ(tabs.TabIndex(), -1);
-  EXPECT_TRUE(dialog->GetDirection().isNull());
-  dialog->WdBuySell()->SetChecked(false);
-  EXPECT_EQ(tabs.TabIndex(), 0);
-  EXPECT_EQ(dialog->GetDirection(), u'B');
-  // The sell tab chosen, then both sides again: the sell tab is the one kept.
-  tabs.SetTabIndex(1);
-  dialog->WdBuySell()->SetChecked(true);
-  EXPECT_EQ(tabs.TabIndex(), -1);
-  EXPECT_EQ(dialog->SavedBuySell(), 1);
-  TRvsParams gathered;
-  dialog->GatherParams(&gathered);
-  EXPECT_EQ(Gathered(gathered, "BUYSELL"), S(" "));
-  dialog->WdBuySell()->SetChecked(false);
-  EXPECT_EQ(dialog->GetDirection(), u'S');
-  // Shown again without a side while ticked: still no tab.
-  TRvsParams again;
-  again.Put(S("SENTRECV"), Variant(S("S")));
-  dialog->WdBuySell()->SetChecked(true);
-  dialog->RestoreParams(&again);
-  EXPECT_EQ(tabs.TabIndex(), -1);
-}
-
 TEST_F(WdNegdealsFixture, TheBoardsTakeDealsButNotTheExcludedGroupsAndOkWantsABoardForASecurity) {
   auto dialog = Open({{S("SENTRECV"), S("S")}});
   TfrmTransElemSecC* sec = dialog->frmSec();
   // Neither board nor security: every deal of the firm.
   EXPECT_TRUE(dialog->InputAccepted());
-  // Only CNGD: CETS takes no deals, RFSM is filtered out, FIXS is a fixing board.
+  // Only CNGD: CETS and OTCT take no deals, RFSM is filtered out, FIXS is a fixing board.
   EXPECT_EQ(sec->lcBoard()->RowCount(), 1);
   sec->lcBoard()->SetKeyValue(Variant(S("CNGD")));
   EXPECT_TRUE(dialog->InputAccepted());
@@ -242,18 +139,6 @@ TEST_F(WdNegdealsFixture, TheBoardsTakeDealsButNotTheExcludedGroupsAndOkWantsABo
   sec->lcBoard()->ClearRow();
   ASSERT_TRUE(sec->lcSec()->HasRow());
   EXPECT_FALSE(dialog->InputAccepted());
-}
-
-TEST_F(WdNegdealsFixture, ASwapSecurityRelabelsTheTabsAndAnOrdinaryOneRestoresThem) {
-  auto dialog = Open({{S("BUYSELL"), S("B")}, {S("SECBOARD"), S("CNGD")}});
-  const TTabControlModel& tabs = dialog->BuySell()->Tabs();
-  const QStringList saved{tabs.TabText(0), tabs.TabText(1)};
-  EXPECT_EQ(dialog->SaveBuySellList(), saved);
-  dialog->frmSec()->lcSec()->SetKeyValue(Variant(S("USD000TODTOM")));
-  EXPECT_EQ(tabs.TabText(0), S("Sell/Buy"));
-  EXPECT_EQ(tabs.TabText(1), S("Buy/Sell"));
-  dialog->frmSec()->lcSec()->SetKeyValue(Variant(S("USD000UTSTOM")));
-  EXPECT_EQ((QStringList{tabs.TabText(0), tabs.TabText(1)}), saved);
 }
 
 TEST_F(WdNegdealsFixture, WithdrawAndRejectAskTheirOwnQuestionAndSendOneWdNegdeal) {

@@ -1,7 +1,7 @@
 // The withdraw-orders dialog over real store tables and the fake facade: what it gathers
-// (as a table of cases), when OK is allowed, the tabs of a swap security, the firm frame of an
-// administrator, the frames of a market with and without client codes, and the transaction
-// with its confirmation.
+// (as a table of cases), when OK is allowed, the firm frame of an administrator, the frames of
+// a market with and without client codes, and the transaction with its confirmation. What it
+// shares with the deal withdrawal about the side tabs is in fqWdDialogSidesTest.
 
 #include "Currency/fqWdOrdersDialog.h"
 
@@ -10,12 +10,7 @@
 #include "Repository/TransElem/zoTransElemTrdAccFrame.h"
 #include "Repository/TransElem/zoTransLookupCombo.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
-#include "libraries/Rvs/Source/Evaluator/Fixed.h"
-#include "libraries/TarvoControls/Source/TarvoTabControlModel.h"
-#include "tests/Currency/TradeDialogs/TradeDialogFixture.h"
-#include "tests/support/FakeElemPort.h"
-#include "tests/support/FakeUiServices.h"
-#include "tests/support/FixtureTables.h"
+#include "tests/Currency/TradeDialogs/WdDialogFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,51 +25,11 @@ QString S(const char* text) {
   return QString::fromUtf8(text);
 }
 
-// The facade's transactions: ORDER and WD_ORDERS with or without CLIENTCODE.
-class TWdPort : public TFakeElemPort {
- public:
-  QStringList TransactionFields(const QString& name) const override {
-    QStringList fields{S("BUYSELL"),  S("SECBOARD"), S("SECCODE"), S("ACCOUNT"),
-                       S("TRADERID"), S("FIRMID"),   S("PRICE"),   S("CONDITION")};
-    if ((name == u"ORDER" && OrderClientCode) || (name == u"WD_ORDERS" && WdClientCode))
-      fields << S("CLIENTCODE");
-    return fields;
-  }
-  bool OrderClientCode = true;
-  bool WdClientCode = true;
-};
-
 // The dialog of a user who is an administrator or not.
 using TdlgWdOrdersTest = TTestDialog<TdlgTransWdOrders>;
 using TWdOrdersTestMeta = TTestDialogMeta<TTransWdOrdersMeta, TdlgWdOrdersTest>;
 
-struct WdOrdersFixture : TradeDialogFixture<TWdPort> {
-  WdOrdersFixture() {
-    port.OrderMethods = {{S("CETS"), 1u}, {S("OTCT"), 1u}};
-    boards.Row({"CETS", "Main"}).Row({"OTCT", "Over the counter"});
-    secs.Chars("SECBOARD", 4)
-        .Chars("SECCODE", 12)
-        .Chars("SHORTNAME", 20)
-        .Column("SYS_INVALUESET", dtBoolean)
-        .Column("SETTLEDATE", dtDouble)
-        .Chars("FACEUNIT", 4)
-        .Chars("CURRENCYID", 4)
-        .Chars("PAIR_CODE", 9)
-        .Chars("PAIR_SUFFIX", 4)
-        .Chars("INSTRTYPE", 1)
-        .Column("DECIMALS", dtInteger)
-        .Column("MINSTEP", dtDouble)
-        .Key("SECBOARD,SECCODE");
-    Sec("CETS", "USD000UTSTOM", "USD/RUB", "TOM", "C");
-    Sec("CETS", "USD000TODTOM", "USD/RUB", "TDTM", "W");
-    Sec("OTCT", "USD000UTSTOM", "USD/RUB", "TOM", "C");
-    firms.Row({"MB0002", "Second Bank", int32_t(1)});
-    DemoTrader();
-  }
-  void Sec(const char* board, const char* code, const char* pair, const char* suffix,
-           const char* type) {
-    secs.Row({board, code, code, true, 2.0, "USD", "RUB", pair, suffix, type, int32_t(4), 0.0025});
-  }
+struct WdOrdersFixture : WdDialogFixture {
   std::unique_ptr<TdlgTransWdOrders> Open(const std::map<QString, QString>& shown = {}) {
     return OpenDialog<TdlgTransWdOrders>(meta, shown);
   }
@@ -153,18 +108,6 @@ TEST_F(WdOrdersFixture, OkWaitsForBoardAndSecurityBothOrNeither) {
   EXPECT_TRUE(dialog->InputAccepted());
   sec->lcBoard()->ClearRow();
   EXPECT_FALSE(dialog->InputAccepted());
-}
-
-TEST_F(WdOrdersFixture, ASwapSecurityRelabelsTheTabsAndAnOrdinaryOneRestoresThem) {
-  auto dialog = Open({{S("BUYSELL"), S("B")}, {S("SECBOARD"), S("CETS")}});
-  const TTabControlModel& tabs = dialog->BuySell()->Tabs();
-  const QStringList saved{tabs.TabText(0), tabs.TabText(1)};
-  EXPECT_EQ(dialog->SaveBuySellList(), saved);
-  dialog->frmSec()->lcSec()->SetKeyValue(Variant(S("USD000TODTOM")));
-  EXPECT_EQ(tabs.TabText(0), S("Sell/Buy"));
-  EXPECT_EQ(tabs.TabText(1), S("Buy/Sell"));
-  dialog->frmSec()->lcSec()->SetKeyValue(Variant(S("USD000UTSTOM")));
-  EXPECT_EQ((QStringList{tabs.TabText(0), tabs.TabText(1)}), saved);
 }
 
 TEST_F(WdOrdersFixture, TheAccountFramesFollowTheMarketsClientCodes) {

@@ -1,11 +1,14 @@
 #include "libraries/TarvoControls/Source/TarvoTabControl.h"
 #include "libraries/TarvoControls/Source/TarvoTabControlModel.h"
 #include "libraries/TarvoControls/Source/zoTabControlHelper.h"
+#include "tests/support/TabBarPicture.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
+
+using tt_test::TabTop;
 
 namespace {
 
@@ -130,6 +133,39 @@ TEST(TarvoTabControl, RefusedChangeKeepsTheTab) {
   EXPECT_EQ(bar.count(), 1);
   EXPECT_EQ(bar.tabText(0), "Sell");
   EXPECT_EQ(bar.currentIndex(), 0);
+}
+
+// A model that chooses no tab leaves Qt's current tab in place (a QTabBar with tabs always has
+// one), but the picture shows every tab as not chosen; choosing one again raises it, and a
+// click on the tab Qt still holds as current chooses it.
+TEST(TarvoTabControl, NoTabChosenDrawsEveryTabAsNotChosen) {
+  TTabControlModel model;
+  model.AddTab("Buy");
+  model.AddTab("Sell");
+  TTarvoTabControl bar;
+  bar.Bind(&model);
+  bar.resize(300, 30);
+  bar.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+  model.SetTabIndex(1);
+  const QImage sellChosen = bar.grab().toImage();
+  const QImage chosen = TabTop(sellChosen, bar, 1);
+  const QImage notChosen = TabTop(sellChosen, bar, 0);
+  ASSERT_NE(chosen, notChosen);
+
+  model.SetTabIndex(-1);
+  EXPECT_EQ(bar.currentIndex(), 1);
+  const QImage none = bar.grab().toImage();
+  EXPECT_EQ(TabTop(none, bar, 0), notChosen);
+  EXPECT_EQ(TabTop(none, bar, 1), notChosen);
+
+  model.SetTabIndex(1);
+  EXPECT_EQ(TabTop(bar.grab().toImage(), bar, 1), chosen);
+
+  model.SetTabIndex(-1);
+  QTest::mouseClick(&bar, Qt::LeftButton, {}, bar.tabRect(1).center());
+  EXPECT_EQ(model.TabIndex(), 1);
+  EXPECT_EQ(TabTop(bar.grab().toImage(), bar, 1), chosen);
 }
 
 } // namespace

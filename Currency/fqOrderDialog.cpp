@@ -96,9 +96,7 @@ void TdlgTransOrder::FormCreate() {
   fSec->DefaultBoard = QStringLiteral("CETS");
   fImmCancel->ShowBOC = true;
   fQty->ShowFaceValue = true;
-  fClientCodes = MarketHasClientCodes(*this);
-  FreeUnusedAccountFrame(fClientCodes, fClientRef, fTrdAcc);
-  StartTrdAccFirm(*this, *fTrdAccFirm);
+  CreateAccountFrames(*this);
   if (!fCcpTradeType->Supported()) {
     delete fCcpTradeType;
     fCcpTradeType = nullptr;
@@ -107,8 +105,7 @@ void TdlgTransOrder::FormCreate() {
   // limit orders choose another type.
   fMktLimit->OptionLimit()->SetChecked(true);
   TdlgMarkedBuySell::FormCreate();
-  if (!fClientCodes)
-    fAccount = std::make_unique<TDefaultAccount>(this);
+  CreateDefaultAccount(this);
   fConfirmationOverridable = true;
 }
 

@@ -96,16 +96,13 @@ void TdlgTransOrderSwap::FormCreate() {
   fPrice->NegativeAllowed = true;
   if (!HasTransactionField(QStringLiteral("HIDDEN")))
     fHidden->HideAndAdjustRest();
-  fClientCodes = MarketHasClientCodes(*this);
-  FreeUnusedAccountFrame(fClientCodes, fClientRef, fTrdAcc);
-  StartTrdAccFirm(*this, *fTrdAccFirm);
+  CreateAccountFrames(*this);
   if (!fCcpTradeType->Supported()) {
     delete fCcpTradeType;
     fCcpTradeType = nullptr;
   }
   TdlgMarkedBuySell::FormCreate();
-  if (!fClientCodes)
-    fAccount = std::make_unique<TDefaultAccount>(this);
+  CreateDefaultAccount(this);
   fConfirmationOverridable = true;
 }
 

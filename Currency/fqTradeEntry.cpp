@@ -65,6 +65,20 @@ bool DefaultAccountReady(const TDefaultAccount* account) {
   return !account || account->IsReady();
 }
 
+TEntryAccountFrames::TEntryAccountFrames() = default;
+TEntryAccountFrames::~TEntryAccountFrames() = default;
+
+void TEntryAccountFrames::CreateAccountFrames(const TdlgBaseKQ& dialog) {
+  fClientCodes = MarketHasClientCodes(dialog);
+  FreeUnusedAccountFrame(fClientCodes, fClientRef, fTrdAcc);
+  StartTrdAccFirm(dialog, *fTrdAccFirm);
+}
+
+void TEntryAccountFrames::CreateDefaultAccount(TdlgBaseKQ* dialog) {
+  if (!fClientCodes)
+    fAccount = std::make_unique<TDefaultAccount>(dialog);
+}
+
 void EnsureOrderFields(TRvsParams& params) {
   for (const char* field : {"PRICE", "QUANTITY", "HIDDEN"}) {
     const QString name = QString::fromLatin1(field);

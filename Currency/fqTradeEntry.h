@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <initializer_list>
+#include <memory>
 
 class TDefaultAccount;
 class TRvsParams;
@@ -54,6 +55,41 @@ void FollowEntryFirm(const TdlgBaseKQ& dialog, const TfrmTransElemMember* member
 void PutDefaultAccount(TRvsParams& params, const TDefaultAccount* account);
 // True without a default account (client codes) and once it is known.
 bool DefaultAccountReady(const TDefaultAccount* account);
+
+// The account frames of an entry dialog with one side (the order and the swap order dialogs),
+// mixed into the dialog beside its buy/sell base. The dialog builds the frames into the fields
+// where its form wants them and runs the steps below from its own creation; its other
+// overrides pass the fields to the routines above.
+class TEntryAccountFrames {
+ public:
+  TfrmTransElemMember* frmMember() const { return fMember; }
+  // One of the two, by the interface's client codes.
+  TfrmTransElemClientRef* frmClientRef() const { return fClientRef; }
+  TfrmTransElemTrdAccGroup* frmTrdAcc() const { return fTrdAcc; }
+  TfrmTransElemFirm* frmTrdAccFirm() const { return fTrdAccFirm; }
+  // Null with client codes.
+  TDefaultAccount* Account() const { return fAccount.get(); }
+  bool ClientCodesSupported() const { return fClientCodes; }
+
+ protected:
+  TEntryAccountFrames();
+  ~TEntryAccountFrames();
+  TEntryAccountFrames(const TEntryAccountFrames&) = delete;
+  TEntryAccountFrames& operator=(const TEntryAccountFrames&) = delete;
+
+  // Before the inherited creation: the interface's client codes, the account frame it does
+  // not use freed, the trading-account firm started.
+  void CreateAccountFrames(const TdlgBaseKQ& dialog);
+  // After the inherited creation: the default account, without client codes.
+  void CreateDefaultAccount(TdlgBaseKQ* dialog);
+
+  TfrmTransElemMember* fMember = nullptr;
+  TfrmTransElemClientRef* fClientRef = nullptr;
+  TfrmTransElemTrdAccGroup* fTrdAcc = nullptr;
+  TfrmTransElemFirm* fTrdAccFirm = nullptr;
+  std::unique_ptr<TDefaultAccount> fAccount;
+  bool fClientCodes = false;
+};
 
 // PRICE, QUANTITY and HIDDEN always go: each one absent is added null and unlisted.
 void EnsureOrderFields(TRvsParams& params);

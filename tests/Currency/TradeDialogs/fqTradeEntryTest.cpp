@@ -37,9 +37,8 @@ QString S(const char* text) {
 class TEntryPort : public TFakeElemPort {
  public:
   QStringList TransactionFields(const QString&) const override {
-    QStringList fields{S("SECBOARD"), S("SECCODE"),  S("BUYSELL"), S("PRICE"),
-                       S("QUANTITY"), S("HIDDEN"),   S("ACCOUNT"), S("MKTLIMIT"),
-                       S("FIRMID"),   S("SPLITFLAG")};
+    QStringList fields{S("SECBOARD"), S("SECCODE"), S("BUYSELL"),  S("PRICE"),  S("QUANTITY"),
+                       S("HIDDEN"),   S("ACCOUNT"), S("MKTLIMIT"), S("FIRMID"), S("SPLITFLAG")};
     if (ClientCodes)
       fields << S("CLIENTCODE");
     return fields;
@@ -82,8 +81,8 @@ struct TradeEntryFixture : TradeDialogFixture<TEntryPort> {
         .Column("LOTSIZE", dtInteger)
         .Column("FIXINGDATE", dtDouble)
         .Key("SECBOARD,SECCODE");
-    secs.Row({"CETS", "USD000UTSTOM", "USD000UTSTOM", true, 2.0, "USD", "RUB", "USD/RUB", "TOM", "C",
-              int32_t(4), 0.0025, int32_t(1000), Variant::Null()});
+    secs.Row({"CETS", "USD000UTSTOM", "USD000UTSTOM", true, 2.0, "USD", "RUB", "USD/RUB", "TOM",
+              "C", int32_t(4), 0.0025, int32_t(1000), Variant::Null()});
     secs.Row({"CETS", "USD000TODTOM", "USD000TODTOM", true, 2.0, "USD", "RUB", "USD/RUB", "TDTM",
               "W", int32_t(4), 0.0001, int32_t(1000), Variant::Null()});
     firms.Row({"MB0002", "Second Bank", int32_t(1)});
@@ -137,7 +136,8 @@ TEST_F(TradeEntryFixture, TheMembersFirmBecomesEverySidesTradingAccountFirm) {
        [&](TdlgBaseKQ& d) { return single(dynamic_cast<TdlgTransOrder&>(d)); }},
       {"swap order", &swapMeta,
        [&](TdlgBaseKQ& d) { return single(dynamic_cast<TdlgTransOrderSwap&>(d)); }},
-      {"dual order", &dualMeta, [&](TdlgBaseKQ& d) { return dual(dynamic_cast<TdlgDualBase&>(d)); }},
+      {"dual order", &dualMeta,
+       [&](TdlgBaseKQ& d) { return dual(dynamic_cast<TdlgDualBase&>(d)); }},
   };
   TTestAdministrator::Admin = true;
   for (const bool namesFirst : {false, true})
@@ -148,32 +148,32 @@ TEST_F(TradeEntryFixture, TheMembersFirmBecomesEverySidesTradingAccountFirm) {
       for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (clientCodes ? ", client codes" : ", no client codes") +
                      (namesFirst ? ", names first" : ", ids first"));
-      auto dialog = OpenDialog<TdlgBaseKQ>(*c.meta, {{S("BUYSELL"), S("B")}});
-      ASSERT_NE(dialog, nullptr);
-      const TEntryView view = c.view(*dialog);
-      ASSERT_NE(view.Member, nullptr);
-      ASSERT_TRUE(view.Member->Visible());
-      for (const TEntryAccountSide& side : view.Sides) {
-        ASSERT_NE(side.TrdAccFirm, nullptr);
-        EXPECT_EQ(side.TrdAccFirm->FirmID(), S("MB0001"));
-        EXPECT_EQ(side.Account != nullptr, !clientCodes);
-      }
+        auto dialog = OpenDialog<TdlgBaseKQ>(*c.meta, {{S("BUYSELL"), S("B")}});
+        ASSERT_NE(dialog, nullptr);
+        const TEntryView view = c.view(*dialog);
+        ASSERT_NE(view.Member, nullptr);
+        ASSERT_TRUE(view.Member->Visible());
+        for (const TEntryAccountSide& side : view.Sides) {
+          ASSERT_NE(side.TrdAccFirm, nullptr);
+          EXPECT_EQ(side.TrdAccFirm->FirmID(), S("MB0001"));
+          EXPECT_EQ(side.Account != nullptr, !clientCodes);
+        }
 
-      view.Member->lcFirm()->SetKeyValue(Variant(S("MB0002")));
-      for (const TEntryAccountSide& side : view.Sides) {
-        // Chosen in the firm frame's own list, not left as a bare text that matches none.
-        EXPECT_EQ(side.TrdAccFirm->FirmID(), S("MB0002"));
-        EXPECT_TRUE(side.TrdAccFirm->lcFirm()->HasRow());
-        EXPECT_EQ(AccountFirm(side), S("MB0002"));
-      }
+        view.Member->lcFirm()->SetKeyValue(Variant(S("MB0002")));
+        for (const TEntryAccountSide& side : view.Sides) {
+          // Chosen in the firm frame's own list, not left as a bare text that matches none.
+          EXPECT_EQ(side.TrdAccFirm->FirmID(), S("MB0002"));
+          EXPECT_TRUE(side.TrdAccFirm->lcFirm()->HasRow());
+          EXPECT_EQ(AccountFirm(side), S("MB0002"));
+        }
 
-      view.Member->lcFirm()->SetKeyValue(Variant::Null());
-      for (const TEntryAccountSide& side : view.Sides) {
-        EXPECT_EQ(side.TrdAccFirm->FirmID(), S("MB0001"));
-        EXPECT_TRUE(side.TrdAccFirm->lcFirm()->HasRow());
-        EXPECT_EQ(AccountFirm(side), S("MB0001"));
+        view.Member->lcFirm()->SetKeyValue(Variant::Null());
+        for (const TEntryAccountSide& side : view.Sides) {
+          EXPECT_EQ(side.TrdAccFirm->FirmID(), S("MB0001"));
+          EXPECT_TRUE(side.TrdAccFirm->lcFirm()->HasRow());
+          EXPECT_EQ(AccountFirm(side), S("MB0001"));
+        }
       }
-    }
     }
 }
 

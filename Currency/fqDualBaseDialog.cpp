@@ -7,6 +7,7 @@
 #include "Currency/fqAccount.h"
 #include "Currency/fqFixing.h"
 #include "Currency/fqSettings.h"
+#include "Currency/fqTradeEntry.h"
 #include "Currency/fqTransElemClientRefFrame.h"
 #include "Currency/fqTransElemPriceFrame.h"
 #include "Currency/fqTransElemQtyFrame.h"
@@ -35,10 +36,6 @@ constexpr uint32_t kNoSideColor = 0xFFF5F5F5;
 TGVProfile* EditionProfile() {
   TTarvoSettingsManager* settings = InstalledSettingsManager();
   return settings ? dynamic_cast<TGVProfile*>(settings->Profile()) : nullptr;
-}
-
-void PutInvisible(TRvsParams* params, const QString& name, const Variant& value) {
-  params->Put(name, value)->SetVisible(false);
 }
 
 } // namespace
@@ -201,10 +198,7 @@ void TdlgDualBase::FormCreate() {
   fWithdrawParamNames = {
       QStringLiteral("BUYSELL"), QStringLiteral("SECBOARD"), QStringLiteral("SECCODE"),
       IsAdministrator() ? QStringLiteral("USERFIRMID=FIRMID") : QStringLiteral("FIRMID")};
-  IUlsoManager* manager = Manager();
-  fClientCodes =
-      manager &&
-      manager->TransactionFields(QStringLiteral("ORDER")).contains(QStringLiteral("CLIENTCODE"));
+  fClientCodes = MarketHasClientCodes(*this);
   if (fClientCodes) {
     delete fClientRefBuy;
     delete fClientRefSell;
@@ -216,10 +210,8 @@ void TdlgDualBase::FormCreate() {
   }
   if (fSettleCode && !HasTransactionField(QStringLiteral("SETTLECODE")))
     FreeSettleCode();
-  for (TfrmTransElemFirm* firm : {fTrdAccFirmBuy, fTrdAccFirmSell}) {
-    firm->FirmIDName = QStringLiteral("TRDACCFIRMID");
-    firm->SetFirmId(TransElemOwnFirm(this));
-  }
+  for (TfrmTransElemFirm* firm : {fTrdAccFirmBuy, fTrdAccFirmSell})
+    StartTrdAccFirm(*this, *firm);
   if (!fCcpTradeType->Supported()) {
     fCcpTradeType->SetVisible(false);
     delete fCcpTradeType;
@@ -349,14 +341,13 @@ void TdlgDualBase::GatherParams(TRvsParams* params) {
   params->Put(QStringLiteral("BUYSELL"),
               Variant(fBuySellMode == bsmBuy ? QStringLiteral("B") : QStringLiteral("S")));
   if (!fClientCodes)
-    if (TDefaultAccount* account = SideAccount())
-      PutInvisible(params, QStringLiteral("ACCOUNT"), Variant(account->Account()));
+    PutDefaultAccount(*params, SideAccount());
 }
 
 bool TdlgDualBase::InputAccepted() {
   if (!fClientCodes) {
-    const bool buyReady = !fAccountBuy || fAccountBuy->IsReady();
-    const bool sellReady = !fAccountSell || fAccountSell->IsReady();
+    const bool buyReady = DefaultAccountReady(fAccountBuy.get());
+    const bool sellReady = DefaultAccountReady(fAccountSell.get());
     const bool ready = fBuySellMode == bsmBuy    ? buyReady
                        : fBuySellMode == bsmSell ? sellReady
                                                  : buyReady && sellReady;
@@ -374,26 +365,9 @@ bool TdlgDualBase::AcceptsFrameAction(TfrmBaseTransaction* frame, int action) {
 
 void TdlgDualBase::FrameChanged(TfrmBaseTransaction* sender, TTransControl* control) {
   TdlgBaseKQ::FrameChanged(sender, control);
-  const bool member = fMember && control == fMember->lcFirm();
-  if (member) {
-    QString firm = VarToStr(fMember->lcFirm()->KeyValue()).trimmed();
-    if (firm.isEmpty())
-      firm = TransElemOwnFirm(this);
-    // The id chooses the firm; a bare id set as its text would clear the choice.
-    for (TfrmTransElemFirm* frame : {fTrdAccFirmBuy, fTrdAccFirmSell})
-      frame->SetFirmId(firm);
-  }
-  const auto follow = [this](TfrmTransElemFirm* firm, TfrmTransElemTrdAccGroup* trdAcc,
-                             TDefaultAccount* account) {
-    if (!fClientCodes && account)
-      account->SetFirmId(firm->FirmID());
-    else if (trdAcc)
-      trdAcc->SetFirmID(firm->FirmID());
-  };
-  if (member || control == fTrdAccFirmBuy->lcFirm())
-    follow(fTrdAccFirmBuy, fTrdAccBuy, fAccountBuy.get());
-  if (member || control == fTrdAccFirmSell->lcFirm())
-    follow(fTrdAccFirmSell, fTrdAccSell, fAccountSell.get());
+  FollowEntryFirm(*this, fMember, control,
+                  {{fTrdAccFirmBuy, fTrdAccBuy, fAccountBuy.get()},
+                   {fTrdAccFirmSell, fTrdAccSell, fAccountSell.get()}});
 }
 
 TConfirmFlags TdlgDualBase::ConfirmFlags() const {

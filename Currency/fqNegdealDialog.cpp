@@ -10,6 +10,7 @@
 #include "Currency/fqNegdealSwapComplexCpDialog.h"
 #include "Currency/fqNegdealSwapDialog.h"
 #include "Currency/fqOTCT.h"
+#include "Currency/fqTradeEntry.h"
 #include "Currency/fqTransElemClientRefFrame.h"
 #include "Currency/fqTransElemCommissionFrame.h"
 #include "Currency/fqTransElemCpFirmFrame.h"
@@ -39,7 +40,6 @@
 namespace {
 
 const QString kNegdeal = QStringLiteral("NEGDEAL");
-const QString kClientCode = QStringLiteral("CLIENTCODE");
 
 } // namespace
 
@@ -139,11 +139,6 @@ void RegisterNegdealDialogs() {
 TNegdealEntryFrames::TNegdealEntryFrames() = default;
 TNegdealEntryFrames::~TNegdealEntryFrames() = default;
 
-bool MarketHasClientCodes(const TdlgBaseKQ& dialog) {
-  IUlsoManager* manager = dialog.Manager();
-  return manager && manager->TransactionFields(QStringLiteral("ORDER")).contains(kClientCode);
-}
-
 bool MarketHasSettleCodes(const TdlgBaseKQ& dialog) {
   IUlsoManager* manager = dialog.Manager();
   return manager && manager->TransactionFields(kNegdeal).contains(QStringLiteral("SETTLECODE"));
@@ -177,21 +172,14 @@ void TNegdealEntryFrames::Create(TdlgMarkedBuySell& dialog) {
   Qty->ShowFaceValue = true;
   CpFirm->SetFirmTypeMask(1);
   ClientCodes = MarketHasClientCodes(dialog);
-  if (ClientCodes) {
-    delete ClientRef;
-    ClientRef = nullptr;
-  } else {
-    delete TrdAcc;
-    TrdAcc = nullptr;
-  }
+  FreeUnusedAccountFrame(ClientCodes, ClientRef, TrdAcc);
   if (!MarketHasSettleCodes(dialog)) {
     delete SettleCode;
     SettleCode = nullptr;
   } else {
     SettleCode->QuerySecSettleCodes()->SetVisible(false);
   }
-  TrdAccFirm->FirmIDName = QStringLiteral("TRDACCFIRMID");
-  TrdAccFirm->SetFirmId(TransElemOwnFirm(&dialog));
+  StartTrdAccFirm(dialog, *TrdAccFirm);
   if (!CpUserAlias->Supported()) {
     delete CpUserAlias;
     CpUserAlias = nullptr;
@@ -208,32 +196,17 @@ void TNegdealEntryFrames::CreateAccount(TdlgMarkedBuySell& dialog) {
 }
 
 void TNegdealEntryFrames::GatherParams(const TdlgMarkedBuySell& dialog, TRvsParams* params) const {
-  if (Account)
-    params->Put(QStringLiteral("ACCOUNT"), Variant(Account->Account()))->SetVisible(false);
+  PutDefaultAccount(*params, Account.get());
   if (dialog.Mode() == dmAccept)
     params->Put(QStringLiteral("ACCEPTEDORDERNO"), dialog.OrdinalNumber)->SetVisible(false);
 }
 
 bool TNegdealEntryFrames::AccountReady() const {
-  return !Account || Account->IsReady();
+  return DefaultAccountReady(Account.get());
 }
 
 void TNegdealEntryFrames::FrameChanged(const TdlgMarkedBuySell& dialog, TTransControl* control) {
-  if (Member && control == Member->lcFirm()) {
-    QString firm = VarToStr(Member->lcFirm()->KeyValue()).trimmed();
-    if (firm.isEmpty())
-      firm = TransElemOwnFirm(&dialog);
-    // Chosen by its id: the list shows the firm's own text.
-    TrdAccFirm->SetFirmId(firm);
-  }
-  // A firm set by the member frame changes no chooser: the accounts follow it here too.
-  if ((Member && control == Member->lcFirm()) || control == TrdAccFirm->lcFirm()) {
-    const QString firm = TrdAccFirm->FirmID();
-    if (Account)
-      Account->SetFirmId(firm);
-    else if (TrdAcc)
-      TrdAcc->SetFirmID(firm);
-  }
+  FollowEntryFirm(dialog, Member, control, {{TrdAccFirm, TrdAcc, Account.get()}});
 }
 
 void ApplyFixingRule(TfrmTransElemPriceC* price, bool fixing, bool wap) {

@@ -77,9 +77,7 @@ struct TNegdealEntryFrames {
   bool ClientCodes = false;
 };
 
-// A market has client codes when its orders carry one, settle codes when its negotiated deals
-// do.
-bool MarketHasClientCodes(const TdlgBaseKQ& dialog);
+// A market has settle codes when its negotiated deals carry one.
 bool MarketHasSettleCodes(const TdlgBaseKQ& dialog);
 
 class TdlgTransNegdeal : public TdlgMarkedBuySell, public TRMOrderCalculatorOfQty {

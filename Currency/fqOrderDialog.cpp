@@ -1,9 +1,9 @@
 #include "Currency/fqOrderDialog.h"
 
-#include "Core/Connection/zoTarvoIntf.h"
 #include "Currency/fqAccount.h"
 #include "Currency/fqFixing.h"
 #include "Currency/fqOTCT.h"
+#include "Currency/fqTradeEntry.h"
 #include "Currency/fqTransElemClientRefFrame.h"
 #include "Currency/fqTransElemCommissionFrame.h"
 #include "Currency/fqTransElemPriceFrame.h"
@@ -23,7 +23,6 @@
 #include "Repository/TransElem/zoTransElemTrdAccFrame.h"
 #include "Repository/TransElem/zoTransElemValueFrame.h"
 #include "Repository/TransElem/zoTransElemWaPriceFrame.h"
-#include "Repository/TransElem/zoTransLookupCombo.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
@@ -33,16 +32,6 @@
 namespace {
 
 const QString kEntryType = QStringLiteral("PRICEYIELDENTERTYPE");
-
-// Present with a value, or added null; either way not listed in the confirmation when added.
-void EnsureParam(TRvsParams* params, const QString& name) {
-  if (!params->Find(name))
-    params->Put(name, Variant::Null())->SetVisible(false);
-}
-
-void PutHidden(TRvsParams* params, const QString& name, const char* value) {
-  params->Put(name, Variant(QString::fromLatin1(value)))->SetVisible(false);
-}
 
 } // namespace
 
@@ -107,19 +96,7 @@ void TdlgTransOrder::FormCreate() {
   fSec->DefaultBoard = QStringLiteral("CETS");
   fImmCancel->ShowBOC = true;
   fQty->ShowFaceValue = true;
-  IUlsoManager* manager = Manager();
-  fClientCodes =
-      manager &&
-      manager->TransactionFields(QStringLiteral("ORDER")).contains(QStringLiteral("CLIENTCODE"));
-  if (fClientCodes) {
-    delete fClientRef;
-    fClientRef = nullptr;
-  } else {
-    delete fTrdAcc;
-    fTrdAcc = nullptr;
-  }
-  fTrdAccFirm->FirmIDName = QStringLiteral("TRDACCFIRMID");
-  fTrdAccFirm->SetFirmId(TransElemOwnFirm(this));
+  CreateAccountFrames(*this);
   if (!fCcpTradeType->Supported()) {
     delete fCcpTradeType;
     fCcpTradeType = nullptr;
@@ -128,8 +105,7 @@ void TdlgTransOrder::FormCreate() {
   // limit orders choose another type.
   fMktLimit->OptionLimit()->SetChecked(true);
   TdlgMarkedBuySell::FormCreate();
-  if (!fClientCodes)
-    fAccount = std::make_unique<TDefaultAccount>(this);
+  CreateDefaultAccount(this);
   fConfirmationOverridable = true;
 }
 
@@ -137,33 +113,16 @@ void TdlgTransOrder::GatherParams(TRvsParams* params) {
   TdlgMarkedBuySell::GatherParams(params);
   params->Put(kEntryType,
               Variant(fWaPrice->WaPrice()->Checked() ? QStringLiteral("W") : QStringLiteral("P")));
-  if (fAccount)
-    params->Put(QStringLiteral("ACCOUNT"), Variant(fAccount->Account()))->SetVisible(false);
+  PutDefaultAccount(*params, fAccount.get());
 }
 
 bool TdlgTransOrder::InputAccepted() {
-  if (fAccount && !fAccount->IsReady())
-    return false;
-  return TdlgMarkedBuySell::InputAccepted();
+  return DefaultAccountReady(fAccount.get()) && TdlgMarkedBuySell::InputAccepted();
 }
 
 void TdlgTransOrder::FrameChanged(TfrmBaseTransaction* sender, TTransControl* control) {
   TdlgMarkedBuySell::FrameChanged(sender, control);
-  if (control == fMember->lcFirm()) {
-    QString firm = VarToStr(fMember->lcFirm()->KeyValue()).trimmed();
-    if (firm.isEmpty())
-      firm = TransElemOwnFirm(this);
-    // The id chooses the firm and its text is then the one its list shows ("Second Bank
-    // MB0002"); a bare id set as text would match no list entry and clear the choice.
-    fTrdAccFirm->SetFirmId(firm);
-  }
-  if (control == fMember->lcFirm() || control == fTrdAccFirm->lcFirm()) {
-    const QString firm = fTrdAccFirm->FirmID();
-    if (fTrdAcc)
-      fTrdAcc->SetFirmID(firm);
-    else if (fAccount)
-      fAccount->SetFirmId(firm);
-  }
+  FollowEntryFirm(*this, fMember, control, {{fTrdAccFirm, fTrdAcc, fAccount.get()}});
 }
 
 void TdlgTransOrder::BeforeExecute(QString& transName, TRvsParams* params) {
@@ -176,13 +135,12 @@ void TdlgTransOrder::BeforeExecute(QString& transName, TRvsParams* params) {
         {params->Get(QStringLiteral("SECBOARD")), params->Get(QStringLiteral("SECCODE"))});
   const bool fixing = IsFixingSecurity(security, wap);
   if ((fixing && !wap) || kind == u"M" || kind == u"W") {
-    PutHidden(params, kEntryType, "P");
-    PutHidden(params, QStringLiteral("SPLITFLAG"), "S");
+    PutUnlisted(*params, kEntryType, "P");
+    PutUnlisted(*params, QStringLiteral("SPLITFLAG"), "S");
   }
   if (VarToStr(params->Get(kEntryType)) == u"W")
     params->Delete(QStringLiteral("PRICE"));
-  for (const char* name : {"PRICE", "QUANTITY", "HIDDEN"})
-    EnsureParam(params, QString::fromLatin1(name));
+  EnsureOrderFields(*params);
   if (!fClientCodes)
     FillDefaultAccount(this, *params);
 }

@@ -8,29 +8,25 @@
 // order type starts at Limit.
 
 #include "Currency/fqMarkedBuySellDialog.h"
+#include "Currency/fqTradeEntry.h"
 
 #include <memory>
 
-class TDefaultAccount;
 class TfrmTransElemCcpTradeType;
-class TfrmTransElemClientRef;
 class TfrmTransElemCommission;
-class TfrmTransElemFirm;
 class TfrmTransElemHidden;
 class TfrmTransElemImmCancel;
 class TfrmTransElemLifeTime;
-class TfrmTransElemMember;
 class TfrmTransElemMktLimitVWAP;
 class TfrmTransElemPriceC;
 class TfrmTransElemQtyC;
 class TfrmTransElemRmCheck;
 class TfrmTransElemSecC;
 class TfrmTransElemSplitFlag;
-class TfrmTransElemTrdAccGroup;
 class TfrmTransElemValue;
 class TfrmTransElemWaPrice;
 
-class TdlgTransOrder : public TdlgMarkedBuySell {
+class TdlgTransOrder : public TdlgMarkedBuySell, public TEntryAccountFrames {
   Q_OBJECT
 
  public:
@@ -44,14 +40,6 @@ class TdlgTransOrder : public TdlgMarkedBuySell {
   TfrmTransElemValue* frmValue() const { return fValue; }
   TfrmTransElemWaPrice* frmWaPrice() const { return fWaPrice; }
   TfrmTransElemHidden* frmHidden() const { return fHidden; }
-  TfrmTransElemMember* frmMember() const { return fMember; }
-  // One of the two, by the interface's client codes.
-  TfrmTransElemClientRef* frmClientRef() const { return fClientRef; }
-  TfrmTransElemTrdAccGroup* frmTrdAcc() const { return fTrdAcc; }
-  TfrmTransElemFirm* frmTrdAccFirm() const { return fTrdAccFirm; }
-  // Null with client codes.
-  TDefaultAccount* Account() const { return fAccount.get(); }
-  bool ClientCodesSupported() const { return fClientCodes; }
 
   // PRICEYIELDENTERTYPE "W" with the weighted-average box, else "P"; without client codes
   // the default account as an invisible ACCOUNT.
@@ -85,15 +73,9 @@ class TdlgTransOrder : public TdlgMarkedBuySell {
   TfrmTransElemWaPrice* fWaPrice = nullptr;
   TfrmTransElemLifeTime* fLifeTime = nullptr;
   TfrmTransElemHidden* fHidden = nullptr;
-  TfrmTransElemMember* fMember = nullptr;
-  TfrmTransElemClientRef* fClientRef = nullptr;
-  TfrmTransElemTrdAccGroup* fTrdAcc = nullptr;
   TfrmTransElemRmCheck* fRmCheck = nullptr;
   TfrmTransElemCommission* fCommission = nullptr;
-  TfrmTransElemFirm* fTrdAccFirm = nullptr;
   TfrmTransElemCcpTradeType* fCcpTradeType = nullptr;
-  std::unique_ptr<TDefaultAccount> fAccount;
-  bool fClientCodes = false;
 };
 
 // The class functions of "TdlgTransOrder".

@@ -1,8 +1,8 @@
 #include "Currency/fqOrderSwapDialog.h"
 
-#include "Core/Connection/zoTarvoIntf.h"
 #include "Currency/fqAccount.h"
 #include "Currency/fqOTCT.h"
+#include "Currency/fqTradeEntry.h"
 #include "Currency/fqTransElemClientRefFrame.h"
 #include "Currency/fqTransElemCommissionFrame.h"
 #include "Currency/fqTransElemPriceFrame.h"
@@ -17,7 +17,6 @@
 #include "Repository/TransElem/zoTransElemRmCheckFrame.h"
 #include "Repository/TransElem/zoTransElemSession.h"
 #include "Repository/TransElem/zoTransElemTrdAccFrame.h"
-#include "Repository/TransElem/zoTransLookupCombo.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "libraries/TarvoControls/Source/TarvoTabControlModel.h"
@@ -25,20 +24,6 @@
 #include "libraries/TarvoLocale/Source/zoConsts.h"
 
 #include <QRegularExpression>
-
-namespace {
-
-// Present with a value, or added null; either way not listed in the confirmation when added.
-void EnsureParam(TRvsParams* params, const QString& name) {
-  if (!params->Find(name))
-    params->Put(name, Variant::Null())->SetVisible(false);
-}
-
-void PutHidden(TRvsParams* params, const QString& name, const char* value) {
-  params->Put(name, Variant(QString::fromLatin1(value)))->SetVisible(false);
-}
-
-} // namespace
 
 QString TTransOrderSwapMeta::ClassName() const {
   return QStringLiteral("TdlgTransOrderSwap");
@@ -111,68 +96,36 @@ void TdlgTransOrderSwap::FormCreate() {
   fPrice->NegativeAllowed = true;
   if (!HasTransactionField(QStringLiteral("HIDDEN")))
     fHidden->HideAndAdjustRest();
-  IUlsoManager* manager = Manager();
-  fClientCodes =
-      manager &&
-      manager->TransactionFields(QStringLiteral("ORDER")).contains(QStringLiteral("CLIENTCODE"));
-  if (fClientCodes) {
-    delete fClientRef;
-    fClientRef = nullptr;
-  } else {
-    fTrdAcc->HideAndAdjustRest();
-    delete fTrdAcc;
-    fTrdAcc = nullptr;
-  }
-  fTrdAccFirm->FirmIDName = QStringLiteral("TRDACCFIRMID");
-  fTrdAccFirm->SetFirmId(TransElemOwnFirm(this));
+  CreateAccountFrames(*this);
   if (!fCcpTradeType->Supported()) {
     delete fCcpTradeType;
     fCcpTradeType = nullptr;
   }
   TdlgMarkedBuySell::FormCreate();
-  if (!fClientCodes)
-    fAccount = std::make_unique<TDefaultAccount>(this);
+  CreateDefaultAccount(this);
   fConfirmationOverridable = true;
 }
 
 void TdlgTransOrderSwap::GatherParams(TRvsParams* params) {
   TdlgMarkedBuySell::GatherParams(params);
-  if (fAccount)
-    params->Put(QStringLiteral("ACCOUNT"), Variant(fAccount->Account()))->SetVisible(false);
+  PutDefaultAccount(*params, fAccount.get());
 }
 
 bool TdlgTransOrderSwap::InputAccepted() {
-  if (fAccount && !fAccount->IsReady())
-    return false;
-  return TdlgMarkedBuySell::InputAccepted();
+  return DefaultAccountReady(fAccount.get()) && TdlgMarkedBuySell::InputAccepted();
 }
 
 void TdlgTransOrderSwap::FrameChanged(TfrmBaseTransaction* sender, TTransControl* control) {
   TdlgMarkedBuySell::FrameChanged(sender, control);
-  if (control == fMember->lcFirm()) {
-    QString firm = VarToStr(fMember->lcFirm()->KeyValue()).trimmed();
-    if (firm.isEmpty())
-      firm = TransElemOwnFirm(this);
-    // The id chooses the firm and its text is then the one its list shows; a bare id set
-    // as text would match no list entry and clear the choice.
-    fTrdAccFirm->SetFirmId(firm);
-  }
-  if (control == fMember->lcFirm() || control == fTrdAccFirm->lcFirm()) {
-    const QString firm = fTrdAccFirm->FirmID();
-    if (fTrdAcc)
-      fTrdAcc->SetFirmID(firm);
-    else if (fAccount)
-      fAccount->SetFirmId(firm);
-  }
+  FollowEntryFirm(*this, fMember, control, {{fTrdAccFirm, fTrdAcc, fAccount.get()}});
 }
 
 void TdlgTransOrderSwap::BeforeExecute(QString& transName, TRvsParams* params) {
   TdlgMarkedBuySell::BeforeExecute(transName, params);
-  PutHidden(params, QStringLiteral("PRICEYIELDENTERTYPE"), "P");
-  PutHidden(params, QStringLiteral("MKTLIMIT"), "L");
-  PutHidden(params, QStringLiteral("SPLITFLAG"), "S");
-  for (const char* name : {"PRICE", "QUANTITY", "HIDDEN"})
-    EnsureParam(params, QString::fromLatin1(name));
+  PutUnlisted(*params, QStringLiteral("PRICEYIELDENTERTYPE"), "P");
+  PutUnlisted(*params, QStringLiteral("MKTLIMIT"), "L");
+  PutUnlisted(*params, QStringLiteral("SPLITFLAG"), "S");
+  EnsureOrderFields(*params);
   if (!fClientCodes)
     FillDefaultAccount(this, *params);
 }

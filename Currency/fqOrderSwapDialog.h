@@ -11,24 +11,22 @@
 
 #include "Currency/fqMarkedBuySellDialog.h"
 #include "Currency/fqRMOrderCalculator.h"
+#include "Currency/fqTradeEntry.h"
 
 #include <memory>
 
-class TDefaultAccount;
 class TfrmTransElemCcpTradeType;
-class TfrmTransElemClientRef;
 class TfrmTransElemCommission;
-class TfrmTransElemFirm;
 class TfrmTransElemHidden;
 class TfrmTransElemLifeTime;
-class TfrmTransElemMember;
 class TfrmTransElemPriceC;
 class TfrmTransElemQtyC;
 class TfrmTransElemRmCheck;
 class TfrmTransElemSecC;
-class TfrmTransElemTrdAccGroup;
 
-class TdlgTransOrderSwap : public TdlgMarkedBuySell, public IRMOrderCalculator {
+class TdlgTransOrderSwap : public TdlgMarkedBuySell,
+                           public IRMOrderCalculator,
+                           public TEntryAccountFrames {
   Q_OBJECT
 
  public:
@@ -39,20 +37,12 @@ class TdlgTransOrderSwap : public TdlgMarkedBuySell, public IRMOrderCalculator {
   TfrmTransElemPriceC* frmPrice() const { return fPrice; }
   TfrmTransElemQtyC* frmQty() const { return fQty; }
   TfrmTransElemLifeTime* frmLifeTime() const { return fLifeTime; }
-  TfrmTransElemMember* frmMember() const { return fMember; }
   TfrmTransElemRmCheck* frmRmCheck() const { return fRmCheck; }
   TfrmTransElemCommission* frmCommission() const { return fCommission; }
-  // One of the two, by the interface's client codes.
-  TfrmTransElemClientRef* frmClientRef() const { return fClientRef; }
-  TfrmTransElemTrdAccGroup* frmTrdAcc() const { return fTrdAcc; }
-  TfrmTransElemFirm* frmTrdAccFirm() const { return fTrdAccFirm; }
   // Null when the trading system does not know the trade types.
   TfrmTransElemCcpTradeType* frmCcpTradeType() const { return fCcpTradeType; }
   // Hidden when the swap order has no hidden quantity.
   TfrmTransElemHidden* frmHidden() const { return fHidden; }
-  // Null with client codes.
-  TDefaultAccount* Account() const { return fAccount.get(); }
-  bool ClientCodesSupported() const { return fClientCodes; }
 
   // Without client codes the default account as an invisible ACCOUNT.
   void GatherParams(TRvsParams* params) override;
@@ -83,16 +73,10 @@ class TdlgTransOrderSwap : public TdlgMarkedBuySell, public IRMOrderCalculator {
   TfrmTransElemPriceC* fPrice = nullptr;
   TfrmTransElemQtyC* fQty = nullptr;
   TfrmTransElemLifeTime* fLifeTime = nullptr;
-  TfrmTransElemClientRef* fClientRef = nullptr;
-  TfrmTransElemMember* fMember = nullptr;
-  TfrmTransElemTrdAccGroup* fTrdAcc = nullptr;
   TfrmTransElemRmCheck* fRmCheck = nullptr;
   TfrmTransElemCommission* fCommission = nullptr;
-  TfrmTransElemFirm* fTrdAccFirm = nullptr;
   TfrmTransElemCcpTradeType* fCcpTradeType = nullptr;
   TfrmTransElemHidden* fHidden = nullptr;
-  std::unique_ptr<TDefaultAccount> fAccount;
-  bool fClientCodes = false;
 };
 
 // The class functions of "TdlgTransOrderSwap".

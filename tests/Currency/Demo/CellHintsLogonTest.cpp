@@ -3,9 +3,7 @@
 // words, and a tooltip over that status cell gives the status's description; in the Orders
 // window the entered order's balance hints the security's lot size.
 
-#include "tests/Currency/Demo/DemoRun.h"
-
-#include "tests/support/Screenshot.h"
+#include "tests/Currency/Demo/DialogSteps.h"
 
 #include "Core/Browse/zoBaseBrowseFrame.h"
 #include "Core/Desktop/zoMDI.h"
@@ -75,7 +73,7 @@ TEST(CellHintsLogon, ARefusedEntryHintsItsStatusAndABalanceItsLotSize) {
   ASSERT_TRUE(run.StartOnline(dialogs));
   TfmMain& core = run.Shell().Core();
 
-  core.ActionCatalogue()->FindAction(S("OrderPacket"))->Execute();
+  ASSERT_TRUE(RunMainCommand(core, "OrderPacket"));
   ASSERT_TRUE(core_test::PumpUntil([] { return TdlgOrderPacket::Instance() != nullptr; }));
   TdlgOrderPacket* dialog = TdlgOrderPacket::Instance();
   int page = -1;
@@ -142,12 +140,8 @@ TEST(CellHintsLogon, ARefusedEntryHintsItsStatusAndABalanceItsLotSize) {
 
   // The order of one lot in the Orders window: its balance cell gives the lot size and the
   // number of securities.
-  TfrBaseBrowse* orders = BrowseWindow(core, S("Orders"));
-  if (!orders) {
-    core.ActionCatalogue()->FindAction(S("Orders"))->Execute();
-    ASSERT_TRUE(core_test::PumpUntil([&] { return BrowseWindow(core, S("Orders")); }));
-    orders = BrowseWindow(core, S("Orders"));
-  }
+  TfrBaseBrowse* orders = ShowBrowseWindow(core, "Orders");
+  ASSERT_NE(orders, nullptr);
   TCustomRvsGrid& ordersGrid = orders->Grid->DataGrid();
   int row = -1;
   ASSERT_TRUE(core_test::PumpUntil(

@@ -4,6 +4,7 @@
 // window the entered order's balance hints the security's lot size.
 
 #include "tests/Currency/Demo/DialogSteps.h"
+#include "tests/Currency/Demo/PacketSteps.h"
 
 #include "Core/Browse/zoBaseBrowseFrame.h"
 #include "Core/Desktop/zoMDI.h"
@@ -73,13 +74,9 @@ TEST(CellHintsLogon, ARefusedEntryHintsItsStatusAndABalanceItsLotSize) {
   ASSERT_TRUE(run.StartOnline(dialogs));
   TfmMain& core = run.Shell().Core();
 
-  ASSERT_TRUE(RunMainCommand(core, "OrderPacket"));
-  ASSERT_TRUE(core_test::PumpUntil([] { return TdlgOrderPacket::Instance() != nullptr; }));
-  TdlgOrderPacket* dialog = TdlgOrderPacket::Instance();
-  int page = -1;
-  for (int i = 0; i < dialog->Packets()->count(); ++i)
-    if (dialog->Frame(i)->Rules().TransName() == u"ORDER")
-      page = i;
+  TdlgOrderPacket* dialog = OpenPacketWindow(core);
+  ASSERT_NE(dialog, nullptr);
+  const int page = PacketPage(dialog, "ORDER");
   ASSERT_GE(page, 0);
   dialog->DisplayPage(page);
   TfrmBaseOrderPacket* frame = dialog->CurrentFrame();
@@ -99,23 +96,8 @@ TEST(CellHintsLogon, ARefusedEntryHintsItsStatusAndABalanceItsLotSize) {
   EXPECT_EQ(status->Width(), 50);
   EXPECT_EQ(data.GetCellHint({statusCell, 0}), QString());
 
-  dialog->UpdateActions();
-  ASSERT_TRUE(dialog->ExecuteAllButton()->isEnabled());
   dialogs.Answer(mrOk, S("Quantity must be positive"));
-  bool ran = false;
-  QTimer::singleShot(0, [&] {
-    auto* window = qobject_cast<TdlgExecutePacket*>(QApplication::activeModalWidget());
-    if (!window) {
-      ADD_FAILURE() << "no run window";
-      return;
-    }
-    window->findChild<QCheckBox*>(S("AskConfirmation"))->setChecked(false);
-    QTest::mouseClick(window->StartStop(), Qt::LeftButton);
-    ran = core_test::PumpUntil([&] { return window->Run().Finished(); }, 60000);
-    window->close();
-  });
-  QTest::mouseClick(dialog->ExecuteAllButton(), Qt::LeftButton);
-  ASSERT_TRUE(ran);
+  ASSERT_TRUE(RunWholePacket(dialog));
   EXPECT_EQ(dialogs.Pending(), 0u);
 
   // The entered entry left the packet; the refused one shows its status and hints it.

@@ -42,18 +42,8 @@ QString S(const char* text) {
 
 // The deals of NEGDEALS as "USERID SECCODE BUYSELL CPFIRMID PRICE QUANTITY STATUS" lines.
 QStringList Deals(TfmMain& core) {
-  QStringList deals;
-  TRvsTable* table = core.Store()->Tables()->FindTable(S("NEGDEALS"));
-  for (int i = 0; table && i < table->Records()->Count(); ++i) {
-    const TRvsRecordHelper row(table->Records()->Records(i));
-    QStringList fields;
-    for (const char* name :
-         {"USERID", "SECCODE", "BUYSELL", "CPFIRMID", "PRICE", "QUANTITY", "STATUS"})
-      fields << row.AsString(S(name)).trimmed();
-    deals << fields.join(u' ');
-  }
-  deals.sort();
-  return deals;
+  return NegdealLines(core, {S("USERID"), S("SECCODE"), S("BUYSELL"), S("CPFIRMID"), S("PRICE"),
+                             S("QUANTITY"), S("STATUS")});
 }
 
 // A trader of the demo firm whose user type (bit 64) allows risk transfers.

@@ -66,6 +66,13 @@ bool HelpOnCell(TRvsGrid& grid, TPoint cell) {
   return event.isAccepted();
 }
 
+// A PNG of the tooltip on the screen.
+void ShootTip(const QString& name) {
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->inherits("QTipLabel") && window->isVisible())
+      Screenshot(*window, name);
+}
+
 } // namespace
 
 TEST(CellHintsLogon, ARefusedEntryHintsItsStatusAndABalanceItsLotSize) {
@@ -109,9 +116,7 @@ TEST(CellHintsLogon, ARefusedEntryHintsItsStatusAndABalanceItsLotSize) {
   EXPECT_TRUE(HelpOnCell(grid, {statusCell, 0}));
   EXPECT_TRUE(QToolTip::isVisible());
   EXPECT_EQ(QToolTip::text(), S("Entry failed"));
-  for (QWidget* window : QApplication::topLevelWidgets())
-    if (window->inherits("QTipLabel") && window->isVisible())
-      Screenshot(*window, S("order-packet-status-hint"));
+  ShootTip(S("order-packet-status-hint"));
 
   // A plain cell of the same entry has no hint.
   TRvsGridColumn* price = data.Columns().Find(S("PRICE"));
@@ -141,4 +146,5 @@ TEST(CellHintsLogon, ARefusedEntryHintsItsStatusAndABalanceItsLotSize) {
   ordersGrid.ScrollIntoView({ordersGrid.CellByColumn(balance), row});
   EXPECT_TRUE(HelpOnCell(*orders->Grid, {ordersGrid.CellByColumn(balance), row}));
   EXPECT_EQ(QToolTip::text(), S("Lot size: 1000\nSecurities: 1000"));
+  ShootTip(S("orders-balance-hint"));
 }

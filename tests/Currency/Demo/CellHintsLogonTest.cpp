@@ -81,12 +81,9 @@ TEST(CellHintsLogon, ARefusedEntryHintsItsStatusAndABalanceItsLotSize) {
   ASSERT_TRUE(run.StartOnline(dialogs));
   TfmMain& core = run.Shell().Core();
 
-  TdlgOrderPacket* dialog = OpenPacketWindow(core);
-  ASSERT_NE(dialog, nullptr);
-  const int page = PacketPage(dialog, "ORDER");
-  ASSERT_GE(page, 0);
-  dialog->DisplayPage(page);
-  TfrmBaseOrderPacket* frame = dialog->CurrentFrame();
+  TfrmBaseOrderPacket* frame = OpenPacketPage(core, "ORDER");
+  ASSERT_NE(frame, nullptr);
+  TdlgOrderPacket* dialog = frame->ParentDialog();
   TRvsTable* packet = frame->Rules().Table();
   ASSERT_EQ(frame->Rules().LoadPacket(TwoOrders(packet), S("hints.txt"), 2,
                                       FormatSettings::fromLocale(), nullptr, mktAnything),

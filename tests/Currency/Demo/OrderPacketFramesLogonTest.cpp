@@ -51,12 +51,9 @@ TEST(OrderPacketFramesLogon, ClientCodesInBrokerReferencesReachTheExchangeSplit)
   ScriptedTaskDialogs dialogs;
   ASSERT_TRUE(run.StartOnline(dialogs));
   TfmMain& core = run.Shell().Core();
-  TdlgOrderPacket* dialog = OpenPacketWindow(core);
-  ASSERT_NE(dialog, nullptr);
-  const int page = PacketPage(dialog, "ORDER");
-  ASSERT_GE(page, 0);
-  dialog->DisplayPage(page);
-  TfrmBaseOrderPacket* frame = dialog->CurrentFrame();
+  TfrmBaseOrderPacket* frame = OpenPacketPage(core, "ORDER");
+  ASSERT_NE(frame, nullptr);
+  TdlgOrderPacket* dialog = frame->ParentDialog();
   // Every kind of the edition's packet window is a page of the edition's own rules.
   for (int i = 0; i < dialog->Packets()->count(); ++i)
     if (dialog->Frame(i)->Rules().TransName() != u"MESSAGE_SEND" &&

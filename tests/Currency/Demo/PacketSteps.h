@@ -41,6 +41,19 @@ inline int PacketPage(TdlgOrderPacket* dialog, const char* transaction) {
   return -1;
 }
 
+// The packet window of the packet command showing the page of `transaction`; null, with a
+// failure, when the window does not open or has no such page.
+inline TfrmBaseOrderPacket* OpenPacketPage(TfmMain& core, const char* transaction) {
+  TdlgOrderPacket* dialog = OpenPacketWindow(core);
+  const int page = dialog ? PacketPage(dialog, transaction) : -1;
+  if (page < 0) {
+    ADD_FAILURE() << "no packet page of " << transaction;
+    return nullptr;
+  }
+  dialog->DisplayPage(page);
+  return dialog->CurrentFrame();
+}
+
 // Enters the whole packet of the window's page: the run window, modal, is driven from inside
 // its own loop; it starts without asking for each entry, and once the run is finished
 // `finished` (when given) looks at it before it is closed. False, with a failure, when the

@@ -141,6 +141,7 @@ TfmBaseMain::TfmBaseMain(IMainWindowUi& ui, TMainEditionConfig edition,
 
 TfmBaseMain::~TfmBaseMain() {
   RemoveEntryColors(*this);
+  RemoveLotSizes(*this);
   if (fInitialized)
     ResetConnectionSessionProvider();
   // Neither outlives the actions and the store it refers to.
@@ -220,6 +221,7 @@ void TfmBaseMain::initialize() {
   Loaded();
   FormCreate();
   InstallEntryColors(*this);
+  InstallLotSizes(*this);
   // The sheet icon list: the common image module's images, padded to 100 when the window
   // has icons of its own.
   fSheetImages = std::make_unique<TSheetImageMap>(StandardSheetImages(), OwnSheetImages());

@@ -2,6 +2,7 @@
 
 #include "Base/zoAccessManager.h"
 #include "Base/zoUtils.h"
+#include "Core/Connection/zoJxtTables.h"
 #include "Core/Desktop/zoBaseChildFrame.h"
 #include "Core/Desktop/zoMDI.h"
 #include "Core/MainForm/zoBaseMainForm.h"
@@ -9,6 +10,7 @@
 #include "Core/MainForm/zoTransactionDialogClass.h"
 #include "Core/Renderers/kqRvsFormat.h"
 #include "Core/Session/zoBroadcastManager.h"
+#include "Core/Session/zoTarvoIface.h"
 #include "Core/Session/zoUlso.h"
 #include "libraries/Rvs/Source/Action/RvsActions.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
@@ -25,6 +27,8 @@ namespace {
 
 // The window whose colours the renderers use.
 const TfmBaseMain* gEntryColorsOwner = nullptr;
+// The window whose session gives the renderers their lot sizes.
+const TfmBaseMain* gLotSizesOwner = nullptr;
 
 bool Deliver(TfmBaseMain& form, TExecuteActionBroadcast& message) {
   if (TBroardcastManager* bus = form.BroadcastManager())
@@ -87,6 +91,33 @@ void RemoveEntryColors(const TfmBaseMain& form) {
     return;
   gEntryColorsOwner = nullptr;
   KqRenderServices().EntryColors = nullptr;
+}
+
+void InstallLotSizes(TfmBaseMain& form) {
+  gLotSizesOwner = &form;
+  KqRenderServices().LotSize = [&form](TRvsRecord* row, TFixed& lotSize) {
+    TUlsoManager* ulso = form.Ulso();
+    TTarvoIface* model = ulso ? ulso->Market() : nullptr;
+    TRvsColumnList* columns = row ? row->Table()->Columns() : nullptr;
+    TRvsColumn* board = columns ? columns->FindColumn(QStringLiteral("SECBOARD")) : nullptr;
+    TRvsColumn* code = columns ? columns->FindColumn(QStringLiteral("SECCODE")) : nullptr;
+    if (!model || !board || !code)
+      return false;
+    TRvsRecord* security = model->FindSecurity(VarToStr(row->GetDataC(board)).trimmed(),
+                                               VarToStr(row->GetDataC(code)).trimmed());
+    if (!security)
+      return false;
+    lotSize = TSecuritiesTable(nullptr, static_cast<TRvsTable*>(security->Table()), true)
+                  .LotSize(security);
+    return true;
+  };
+}
+
+void RemoveLotSizes(const TfmBaseMain& form) {
+  if (gLotSizesOwner != &form)
+    return;
+  gLotSizesOwner = nullptr;
+  KqRenderServices().LotSize = nullptr;
 }
 
 bool ExecuteHostAction(TfmBaseMain& form, const QString& action, TRvsParams* params) {

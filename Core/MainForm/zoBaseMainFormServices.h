@@ -35,6 +35,10 @@ uint32_t GetEntryColor(TfmBaseMain& form, QChar side, uint32_t defaultColor);
 // RemoveEntryColors takes it away again unless another window has installed its own since.
 void InstallEntryColors(TfmBaseMain& form);
 void RemoveEntryColors(const TfmBaseMain& form);
+// Makes the lot size of a record's security (its "SECBOARD" and "SECCODE" in the session's
+// model) the quantity renderers' hint source while `form` lives; RemoveLotSizes as above.
+void InstallLotSizes(TfmBaseMain& form);
+void RemoveLotSizes(const TfmBaseMain& form);
 
 // Asks the modules at once to run `action` with `params` (may be null); true when one of them
 // handled it.

@@ -7,6 +7,7 @@
 #include "Core/Packets/zoExecutePacketDialog.h"
 #include "Core/Packets/zoOrderPacketFrame.h"
 #include "Core/Packets/zoOrderPackets.h"
+#include "Core/Packets/zoPacketTables.h"
 #include "Core/Packets/zoPacketTexts.h"
 #include "Core/Session/zoTarvoIface.h"
 #include "Core/Session/zoUlso.h"
@@ -39,6 +40,8 @@
 namespace {
 
 constexpr int kConnectedState = 4;
+// The status column shows a short word on its colour.
+constexpr int kEntryStatusWidth = 50;
 
 QString TextOf(const std::exception& error) {
   if (const auto* own = dynamic_cast<const Exception*>(&error))
@@ -161,6 +164,8 @@ void TfrmBaseOrderPacket::Setup(TRvsTable* table, const QStringList& fields) {
     for (int i = 0; i < shown.size(); ++i)
       if (TRvsGridColumn* column = columns.Find(shown[i]))
         column->SetIndex(std::min(i, columns.Count() - 1));
+    if (TRvsGridColumn* status = columns.Find(kEntryStatusColumn + QStringLiteral(".TEXT")))
+      status->SetWidth(kEntryStatusWidth);
     columns.EndUpdate();
   }
   UpdateActions();

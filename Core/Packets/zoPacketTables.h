@@ -5,6 +5,8 @@
 //   "SYS_MARKETID"    4 characters, hidden, only with more than one market: the entry's market;
 //   "SYS_ENTRYSTATUS" 1 character, hidden: "" not entered, "Y" entered, "N" failed, "C"
 //                     provision calculated;
+//   "SYS_ENTRYSTATUS.TEXT" the status's text from "ENUM_ENTRYSTATUS" (the model's
+//                     enumeration "TEntryStatus"), its description the cell's hint;
 //   "COMMISSION"      hidden decimal with 2 decimals.
 
 #include <QString>
@@ -15,6 +17,7 @@ class TTarvoMessage;
 
 inline const QString kEntryStatusColumn = QStringLiteral("SYS_ENTRYSTATUS");
 inline const QString kMarketIdColumn = QStringLiteral("SYS_MARKETID");
+inline const QString kEntryStatusTable = QStringLiteral("ENUM_ENTRYSTATUS");
 
 enum TEntryStatus : char16_t {
   esNotEntered = 0,

@@ -31,12 +31,6 @@ class TRvsTable;
 // rest to the cell's text unless it answers true (no text); Adjust widens the column.
 using ITarvoCellRenderer = IRvsRender;
 
-// A renderer that also gives a cell's hint text.
-class IHintProvider : public virtual IInterface {
- public:
-  virtual QString GetHint(TRvsColumn* column, TRvsRecord* row) = 0;
-};
-
 // Formats a cell as the column itself does.
 class TBaseFormatter : public IRvsFormat {
  public:

@@ -911,43 +911,60 @@ void TTarvoIface::CreateRvsStore(TRvsStore* store, TRvsStore* mainStore) {
   CreateRvsStore(store);
 }
 
-void TTarvoIface::CreateEnumTables(TRvsStore* store) {
-  for (const TTarvoEnumType* type : UsedEnums) {
-    const QString name = type->RvsName();
-    if (store->FindTable(name))
-      continue;
-    TRvsTable* table = store->Tables()->Add(name);
-    table->SetCaption(type->Caption());
-    TRvsColumn* id = table->Columns()->Add(QStringLiteral("ID"), dtChars);
-    id->SetLength(qMax(type->Size, 1));
-    int captionLength = type->MaxCaptionLength;
-    int descriptionLength = type->MaxDescriptionLength;
-    for (int i = 0; i < type->ConstCount(); ++i) {
-      captionLength = qMax(captionLength, int(type->GetConst(i).Caption.size()));
-      descriptionLength = qMax(descriptionLength, int(type->GetConst(i).Description.size()));
-    }
-    table->Columns()->Add(QStringLiteral("TEXT"), dtString)->SetLength(qMax(captionLength, 1));
-    table->Columns()
-        ->Add(QStringLiteral("DESCRIPTION"), dtString)
-        ->SetLength(qMax(descriptionLength, 16));
-    // The text a value list shows for a constant: its description, which an edition may
-    // widen and extend (with the column made visible). Hidden while it only repeats the
-    // description.
-    TRvsColumn* information = table->Columns()->Add(QStringLiteral("INFORMATION"), dtString);
-    information->SetLength(qMax(descriptionLength, 16));
-    information->SetVisibility(viNothing);
-    if (type->Indexed)
-      table->Columns()->Add(QStringLiteral("INDEX"), dtInteger);
-    table->SetPrimaryKey(QStringLiteral("ID"));
-    for (int i = 0; i < type->ConstCount(); ++i) {
-      const TTarvoEnumConst& c = type->GetConst(i);
-      std::vector<Variant> values = {Variant(c.Id), Variant(c.Caption), Variant(c.Description),
-                                     Variant(c.Description)};
-      if (type->Indexed)
-        values.emplace_back(c.Index < 0 ? Variant::Null() : Variant(c.Index));
-      table->Upsert(values);
-    }
+namespace {
+
+// The enumeration's table: ID, TEXT, DESCRIPTION, a hidden INFORMATION (and INDEX), one row
+// per constant.
+void CreateEnumTable(TRvsStore* store, const TTarvoEnumType* type) {
+  const QString name = type->RvsName();
+  if (store->FindTable(name))
+    return;
+  TRvsTable* table = store->Tables()->Add(name);
+  table->SetCaption(type->Caption());
+  TRvsColumn* id = table->Columns()->Add(QStringLiteral("ID"), dtChars);
+  id->SetLength(qMax(type->Size, 1));
+  int captionLength = type->MaxCaptionLength;
+  int descriptionLength = type->MaxDescriptionLength;
+  for (int i = 0; i < type->ConstCount(); ++i) {
+    captionLength = qMax(captionLength, int(type->GetConst(i).Caption.size()));
+    descriptionLength = qMax(descriptionLength, int(type->GetConst(i).Description.size()));
   }
+  table->Columns()->Add(QStringLiteral("TEXT"), dtString)->SetLength(qMax(captionLength, 1));
+  table->Columns()
+      ->Add(QStringLiteral("DESCRIPTION"), dtString)
+      ->SetLength(qMax(descriptionLength, 16));
+  // The text a value list shows for a constant: its description, which an edition may
+  // widen and extend (with the column made visible). Hidden while it only repeats the
+  // description.
+  TRvsColumn* information = table->Columns()->Add(QStringLiteral("INFORMATION"), dtString);
+  information->SetLength(qMax(descriptionLength, 16));
+  information->SetVisibility(viNothing);
+  if (type->Indexed)
+    table->Columns()->Add(QStringLiteral("INDEX"), dtInteger);
+  table->SetPrimaryKey(QStringLiteral("ID"));
+  for (int i = 0; i < type->ConstCount(); ++i) {
+    const TTarvoEnumConst& c = type->GetConst(i);
+    std::vector<Variant> values = {Variant(c.Id), Variant(c.Caption), Variant(c.Description),
+                                   Variant(c.Description)};
+    if (type->Indexed)
+      values.emplace_back(c.Index < 0 ? Variant::Null() : Variant(c.Index));
+    table->Upsert(values);
+  }
+}
+
+} // namespace
+
+void TTarvoIface::CreateEnumTables(TRvsStore* store) {
+  for (const TTarvoEnumType* type : UsedEnums)
+    CreateEnumTable(store, type);
+}
+
+TRvsTable* TTarvoIface::EnsureEnumTable(TRvsStore* store, const QString& typeName) {
+  const TTarvoEnumType* type = Types.FindType(typeName);
+  if (!store || !type)
+    return nullptr;
+  CreateEnumTable(store, type);
+  return store->FindTable(type->RvsName());
 }
 
 namespace {

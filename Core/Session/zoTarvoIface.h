@@ -692,6 +692,9 @@ class TTarvoIface : public TTarvoObject, public IUlsoSecurities {
   // One data-table per table message, a column per output field, the key fields as the
   // primary key; the tables and columns are linked back into the model.
   void CreateRvsStore(TRvsStore* store);
+  // The table of the named enumeration in the store, made as the structure's enumeration
+  // tables are when the store lacks it; null when the model has no such enumeration.
+  TRvsTable* EnsureEnumTable(TRvsStore* store, const QString& typeName);
   // The catalogues' overlay pass for the store's name, then the store: enumeration tables,
   // every table with its added, calculated and lookup columns. `mainStore` equal to `store`
   // requires securities, boards and SecUniq tables.

@@ -176,6 +176,8 @@ class TCustomVornGrid {
   virtual void RenderCell(ICanvas& canvas, const TRect& rect, TPoint cell, TTarvoDrawStates states);
   // The row that matches `text` in the column; -1 in the base.
   virtual int IncrementalSearch(TVornGridColumn* /*column*/, const QString& /*text*/) { return -1; }
+  // The hint of a data cell, which the view shows as the cell's tooltip; empty (no tooltip)
+  // in the base.
   virtual QString GetCellHint(TPoint /*cell*/) { return {}; }
 
   // Raised through overridable operations; each raises its event when assigned.

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolTip>
 #include <algorithm>
 #include <utility>
 
@@ -620,4 +621,34 @@ void TTarvoGridPresentation::changeEvent(QEvent* event) {
     fStyle = TTarvoGridStyle::FromWidget(*this);
     fGrid->Model().StyleApplied();
   }
+}
+
+bool TTarvoGridPresentation::viewportEvent(QEvent* event) {
+  if (event->type() != QEvent::ToolTip)
+    return QAbstractScrollArea::viewportEvent(event);
+  // Without a hint the event goes on to the parents, as for a widget without a tooltip.
+  event->setAccepted(ShowCellHint(*static_cast<QHelpEvent*>(event)));
+  return true;
+}
+
+bool TTarvoGridPresentation::ShowCellHint(const QHelpEvent& help) {
+  const TPoint cell = fGrid->GetCellAtPoint(FromQPoint(help.pos()));
+  QString hint;
+  if (cell.X >= 0 && cell.Y >= 0) {
+    try {
+      hint = fGrid->GetCellHint(cell);
+    } catch (const std::exception&) {
+      // A cell whose hint cannot be made shows none.
+      hint.clear();
+    }
+  }
+  if (hint.isEmpty()) {
+    QToolTip::hideText();
+    return false;
+  }
+  // Hints may break their lines as CR LF; a plain-text tip breaks at LF alone.
+  hint.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  // The tip goes once the mouse leaves the cell, so that the next cell shows its own.
+  QToolTip::showText(help.globalPos(), hint, viewport(), ToQRect(fGrid->GetActualCellBounds(cell)));
+  return true;
 }

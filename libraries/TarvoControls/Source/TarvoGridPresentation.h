@@ -25,6 +25,7 @@
 #include <optional>
 #include <set>
 
+class QHelpEvent;
 class QPainter;
 class TPainterCanvas;
 
@@ -91,6 +92,8 @@ class TTarvoGridPresentation : public QAbstractScrollArea, public IVornGridPrese
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void changeEvent(QEvent* event) override;
+  // Tooltips: the hint of the data cell under the mouse (GetCellHint), none when it is empty.
+  bool viewportEvent(QEvent* event) override;
 
  private:
   // The column whose splitter lies under x in the header band; -1 when none.
@@ -101,6 +104,8 @@ class TTarvoGridPresentation : public QAbstractScrollArea, public IVornGridPrese
   void UpdateScrollBars();
   void ApplyFont();
   void QueueComboClick(int col);
+  // Shows the hint of the cell under the help event's position; false when it has none.
+  bool ShowCellHint(const QHelpEvent& help);
   // Runs the action of `shortCut` among the entries of `menu` (a QWidget's actions); false
   // when none takes it.
   static bool OfferToMenu(QObject* menu, TShortCut shortCut);

@@ -5,11 +5,7 @@
 // iceberg order rests with its hidden lots and trades them. Each reaches the exchange as the
 // dialog completes it and shows in ORDERS.
 
-#include "tests/Currency/Demo/DemoRun.h"
-#include "tests/support/ConfirmDialogDriver.h"
-#include "tests/support/DemoTransDialogs.h"
-#include "tests/support/Screenshot.h"
-#include "tests/support/ScriptedTaskDialogs.h"
+#include "tests/Currency/Demo/DialogSteps.h"
 
 #include "Core/Browse/zoBaseBrowseFrame.h"
 #include "Core/Desktop/zoMDI.h"
@@ -49,46 +45,12 @@ QString S(const char* text) {
   return QString::fromUtf8(text);
 }
 
-void OnModal(const QString& name, std::function<void(QWidget&)> step) {
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [name, step = std::move(step), poll] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal->objectName() != name || !modal->isVisible()) {
-      QTimer::singleShot(5, *poll);
-      return;
-    }
-    step(*modal);
-    *poll = nullptr;
-  };
-  QTimer::singleShot(0, *poll);
-}
-
-void Type(QWidget& window, const char* name, const QString& text) {
-  auto* edit = window.findChild<QLineEdit*>(S(name));
-  ASSERT_NE(edit, nullptr) << name;
-  edit->clear();
-  QTest::keyClicks(edit, text);
-}
-
 void Choose(QWidget& window, const char* name) {
   auto* button = window.findChild<QRadioButton*>(S(name));
   ASSERT_NE(button, nullptr) << name;
   ASSERT_TRUE(button->isEnabled()) << name;
   QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(4, button->height() / 2));
   EXPECT_TRUE(button->isChecked()) << name;
-}
-
-int SecurityRow(TfrBaseBrowse* window, const char* board, const char* code) {
-  TRvsView* view = window->Grid->DataGrid().View();
-  TRvsColumn* secCode = view->ViewTable()->Columns()->FindColumn(S("SECCODE"));
-  TRvsColumn* secBoard = view->ViewTable()->Columns()->FindColumn(S("SECBOARD"));
-  for (int i = 0; secCode && secBoard && i < view->Count(); ++i) {
-    TRvsRecord* record = (*view->Records())[i];
-    if (VarToStr(record->GetDataC(secBoard)).trimmed() == S(board) &&
-        VarToStr(record->GetDataC(secCode)).trimmed() == S(code))
-      return i;
-  }
-  return -1;
 }
 
 // The trader's orders of the dollar "tomorrow" as "BUYSELL MKTLIMIT QUANTITY HIDDEN BALANCE
@@ -124,13 +86,6 @@ QStringList OwnTrades(TfmMain& core) {
   return lines;
 }
 
-std::string SimLog(TDemoRun& run) {
-  QFile log(QString::fromStdString(run.Sim().LogPath()));
-  if (!log.open(QIODevice::ReadOnly))
-    return {};
-  return log.readAll().right(1500).toStdString();
-}
-
 // The order command on the row of the dollar "tomorrow" in the securities window: `fill` types
 // the order into the dialog it opens, which is then sent with the trader's first account,
 // confirmed and its success note answered. The name of a PNG of the filled dialog, when given.
@@ -138,53 +93,22 @@ void EnterOrder(TDemoRun& run, ScriptedTaskDialogs& dialogs,
                 const std::function<void(QWidget&, TdlgTransOrder&)>& fill,
                 const QString& shot = QString()) {
   TfmMain& core = run.Shell().Core();
-  TfrBaseBrowse* secs = BrowseWindow(core, S("Secs"));
-  ASSERT_NE(secs, nullptr);
-  ASSERT_TRUE(
-      core_test::PumpUntil([&] { return SecurityRow(secs, "CETS", "USD000UTSTOM") >= 0; }, 20000));
-  const int row = SecurityRow(secs, "CETS", "USD000UTSTOM");
-  core.MDIManager()->SelectFrame(secs->Frame());
-  TCustomRvsGrid& grid = secs->Grid->DataGrid();
-  grid.MoveFocusTo(TPoint{std::max(grid.Current().X, 0), row}, true, {});
-  ASSERT_EQ(grid.Current().Y, row);
-  TCustomAction* enter = core.ActionCatalogue()->FindAction(S("OrderFromMenu"));
-  ASSERT_NE(enter, nullptr);
+  ASSERT_TRUE(FocusSecurity(core, S("CETS"), S("USD000UTSTOM")));
   bool opened = false;
-  OnModal(S("TdlgTransOrder"), [&](QWidget& window) {
+  OnModalWindow(S("TdlgTransOrder"), [&](QWidget& window) {
     TdlgTransOrder* dialog = LastOpenDialog<TdlgTransOrder>();
     ASSERT_NE(dialog, nullptr);
     opened = true;
-    // A step that fails leaves the dialog, so that the command returns.
-    struct TLeave {
-      TdlgTransOrder* Dialog;
-      bool Sent = false;
-      ~TLeave() {
-        if (!Sent)
-          Dialog->CloseDialog(mrCancel);
-      }
-    } leave{dialog};
+    TCancelUnlessSent<TdlgTransOrder> leave{dialog};
     EXPECT_EQ(dialog->CurrentSec(), S("USD000UTSTOM"));
     EXPECT_EQ(dialog->GetDirection(), QChar(u'B'));
     fill(window, *dialog);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     ASSERT_NE(dialog->frmTrdAcc(), nullptr);
     dialog->frmTrdAcc()->lcTrdAcc()->SetKeyValue(Variant(S("MB0001TA0001")));
-    auto* ok = window.findChild<QPushButton*>(S("Ok"));
-    ASSERT_NE(ok, nullptr);
-    const bool ready = IdleUntil([&] { return ok->isEnabled(); }, 20000);
-    if (!shot.isEmpty() || !ready)
-      Screenshot(window, ready ? shot : S("order-dialog-not-ready"));
-    ASSERT_TRUE(ready);
-    leave.Sent = true;
-    OnConfirmation([](TdlgTransConfirmation& confirmation) {
-      QTest::mouseClick(confirmation.Ok(), Qt::LeftButton);
-    });
-    dialogs.Answer(mrOk, S("registered"));
-    QTest::mouseClick(ok, Qt::LeftButton);
+    leave.Sent = SendWhenReady(window, dialogs, S("registered"), shot, S("order-dialog-not-ready"));
   });
-  enter->Update();
-  ASSERT_TRUE(enter->Enabled());
-  enter->Execute();
+  ASSERT_TRUE(RunMainCommand(core, "OrderFromMenu"));
   EXPECT_TRUE(opened);
 }
 
@@ -198,14 +122,14 @@ TEST(OrderKindsLogon, AMarketOrderFillsAgainstTheBook) {
   EnterOrder(run, dialogs, [](QWidget& window, TdlgTransOrder&) {
     Choose(window, "OptionMarket");
     // The currency market asks a price of a market order too.
-    Type(window, "edPrice", S("93.0000"));
-    Type(window, "edQty", S("3"));
+    TypeInto(window, "edPrice", S("93.0000"));
+    TypeInto(window, "edQty", S("3"));
   });
   // Sent with SPLITFLAG "S" whatever the remainder frame showed; nothing of it is left.
   const QStringList expected{S("B M 3 0 0 M S MB0001TA0001")};
   ASSERT_TRUE(core_test::PumpUntil([&] { return OwnOrders(core) == expected; }, 20000))
       << OwnOrders(core).join(u',').toStdString() << " pending " << dialogs.Pending()
-      << SimLog(run);
+      << SimLogTail(run);
   core.Ulso()->LoadTableAndRefresh(S("TRADES"), nullptr, false, nullptr);
   ASSERT_TRUE(core_test::PumpUntil([&] { return !OwnTrades(core).isEmpty(); }, 20000));
   EXPECT_EQ(dialogs.Pending(), 0u);
@@ -220,14 +144,14 @@ TEST(OrderKindsLogon, AnOrderAtTheWeightedAveragePriceFillsWholeWithinItsPrice) 
       run, dialogs,
       [](QWidget& window, TdlgTransOrder&) {
         Choose(window, "OptionWaPrice");
-        Type(window, "edPrice", S("95.0000"));
-        Type(window, "edQty", S("12"));
+        TypeInto(window, "edPrice", S("95.0000"));
+        TypeInto(window, "edQty", S("12"));
       },
       S("order-dialog-vwap"));
   const QStringList expected{S("B W 12 0 0 M S MB0001TA0001")};
   ASSERT_TRUE(core_test::PumpUntil([&] { return OwnOrders(core) == expected; }, 20000))
       << OwnOrders(core).join(u',').toStdString() << " pending " << dialogs.Pending()
-      << SimLog(run);
+      << SimLogTail(run);
   // Its trades, walking the book from the best offer, average within the order's price.
   core.Ulso()->LoadTableAndRefresh(S("TRADES"), nullptr, false, nullptr);
   ASSERT_TRUE(core_test::PumpUntil(
@@ -254,9 +178,9 @@ TEST(OrderKindsLogon, AnIcebergOrderRestsWithItsHiddenLotsAndTradesThem) {
   const auto iceberg = [](const char* price) {
     return [price](QWidget& window, TdlgTransOrder&) {
       Choose(window, "OptionLimit");
-      Type(window, "edPrice", S(price));
-      Type(window, "edQty", S("2"));
-      Type(window, "edHidden", S("8"));
+      TypeInto(window, "edPrice", S(price));
+      TypeInto(window, "edQty", S("2"));
+      TypeInto(window, "edHidden", S("8"));
     };
   };
   // Below the bids it rests, showing 2 of its 10 lots.
@@ -264,13 +188,13 @@ TEST(OrderKindsLogon, AnIcebergOrderRestsWithItsHiddenLotsAndTradesThem) {
   QStringList expected{S("B L 2 8 2 O - MB0001TA0001")};
   ASSERT_TRUE(core_test::PumpUntil([&] { return OwnOrders(core) == expected; }, 20000))
       << OwnOrders(core).join(u',').toStdString() << " pending " << dialogs.Pending()
-      << SimLog(run);
+      << SimLogTail(run);
   // At the market maker's offer it buys all 10 lots, the hidden ones too.
   EnterOrder(run, dialogs, iceberg("92.6000"));
   expected.prepend(S("B L 2 0 0 M - MB0001TA0001"));
   ASSERT_TRUE(core_test::PumpUntil([&] { return OwnOrders(core) == expected; }, 20000))
       << OwnOrders(core).join(u',').toStdString() << " pending " << dialogs.Pending()
-      << SimLog(run);
+      << SimLogTail(run);
   core.Ulso()->LoadTableAndRefresh(S("TRADES"), nullptr, false, nullptr);
   int lots = 0;
   ASSERT_TRUE(core_test::PumpUntil(

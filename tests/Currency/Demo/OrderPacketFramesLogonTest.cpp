@@ -3,7 +3,7 @@
 // the client codes, splits them into CLIENTCODE and BROKERREF, and the packet run enters the
 // orders with the split values, which the exchange's orders table then shows.
 
-#include "tests/Currency/Demo/DemoRun.h"
+#include "tests/Currency/Demo/PacketSteps.h"
 
 #include "Core/MainForm/zoBaseMainFormActions.h"
 #include "Core/Packets/zoExecutePacketDialog.h"
@@ -51,16 +51,9 @@ TEST(OrderPacketFramesLogon, ClientCodesInBrokerReferencesReachTheExchangeSplit)
   ScriptedTaskDialogs dialogs;
   ASSERT_TRUE(run.StartOnline(dialogs));
   TfmMain& core = run.Shell().Core();
-  core.ActionCatalogue()->FindAction(S("OrderPacket"))->Execute();
-  ASSERT_TRUE(core_test::PumpUntil([] { return TdlgOrderPacket::Instance() != nullptr; }));
-  TdlgOrderPacket* dialog = TdlgOrderPacket::Instance();
-  int page = -1;
-  for (int i = 0; i < dialog->Packets()->count(); ++i)
-    if (dialog->Frame(i)->Rules().TransName() == u"ORDER")
-      page = i;
-  ASSERT_GE(page, 0);
-  dialog->DisplayPage(page);
-  TfrmBaseOrderPacket* frame = dialog->CurrentFrame();
+  TfrmBaseOrderPacket* frame = OpenPacketPage(core, "ORDER");
+  ASSERT_NE(frame, nullptr);
+  TdlgOrderPacket* dialog = frame->ParentDialog();
   // Every kind of the edition's packet window is a page of the edition's own rules.
   for (int i = 0; i < dialog->Packets()->count(); ++i)
     if (dialog->Frame(i)->Rules().TransName() != u"MESSAGE_SEND" &&
@@ -86,25 +79,9 @@ TEST(OrderPacketFramesLogon, ClientCodesInBrokerReferencesReachTheExchangeSplit)
   EXPECT_EQ(Cell(packet->Records()->Records(0), "BROKERREF"), S("SPLIT1"));
   EXPECT_EQ(Cell(packet->Records()->Records(1), "CLIENTCODE"), S("CLIENT02"));
   EXPECT_TRUE(packet->Records()->Records(1)->GetIsNullN(S("BROKERREF")));
-  dialog->UpdateActions();
-  ASSERT_TRUE(dialog->ExecuteAllButton()->isEnabled());
-
   const int before = Orders(core, "CLIENT01", "SPLIT1") + Orders(core, "CLIENT02", "");
-  bool ran = false;
-  QTimer::singleShot(0, [&] {
-    auto* window = qobject_cast<TdlgExecutePacket*>(QApplication::activeModalWidget());
-    if (!window) {
-      ADD_FAILURE() << "no run window";
-      return;
-    }
-    window->findChild<QCheckBox*>(S("AskConfirmation"))->setChecked(false);
-    QTest::mouseClick(window->StartStop(), Qt::LeftButton);
-    ran = core_test::PumpUntil([&] { return window->Run().Finished(); }, 60000);
-    EXPECT_EQ(window->Run().Entered(), 2);
-    window->close();
-  });
-  QTest::mouseClick(dialog->ExecuteAllButton(), Qt::LeftButton);
-  EXPECT_TRUE(ran);
+  EXPECT_TRUE(RunWholePacket(
+      dialog, [](TdlgExecutePacket& window) { EXPECT_EQ(window.Run().Entered(), 2); }));
   EXPECT_EQ(packet->Records()->Count(), 0);
   EXPECT_TRUE(core_test::PumpUntil(
       [&] {

@@ -6,6 +6,7 @@
 // execute button is enabled.
 
 #include "tests/Currency/Demo/DemoRun.h"
+#include "tests/Currency/Demo/PacketSteps.h"
 
 #include "Currency/fqOrderDialog.h"
 #include "tests/support/FixtureTables.h"
@@ -39,22 +40,6 @@ namespace {
 
 QString S(const char* text) {
   return QString::fromUtf8(text);
-}
-
-TdlgOrderPacket* OpenPacketWindow(TfmMain& core) {
-  auto* command = core.ActionCatalogue()->FindAction(S("OrderPacket"));
-  if (!command)
-    return nullptr;
-  command->Execute();
-  core_test::PumpUntil([] { return TdlgOrderPacket::Instance() != nullptr; });
-  return TdlgOrderPacket::Instance();
-}
-
-int OrdersPage(TdlgOrderPacket* dialog) {
-  for (int i = 0; i < dialog->Packets()->count(); ++i)
-    if (dialog->Frame(i)->Rules().TransName() == u"ORDER")
-      return i;
-  return -1;
 }
 
 int OwnOrders(TfmMain& core, const QString& reference) {
@@ -131,7 +116,7 @@ TEST(OrderPacketLogon, TwentyOrdersFromAFileAreEnteredByThePacketRun) {
   TdlgOrderPacket* dialog = OpenPacketWindow(core);
   ASSERT_NE(dialog, nullptr);
   EXPECT_TRUE(dialog->isVisible());
-  const int page = OrdersPage(dialog);
+  const int page = PacketPage(dialog, "ORDER");
   ASSERT_GE(page, 0);
   dialog->DisplayPage(page);
   TfrmBaseOrderPacket* frame = dialog->CurrentFrame();
@@ -210,7 +195,7 @@ TEST(OrderPacketLogon, FiftyOwnOrdersEnteredAtHighSpeedAreWithdrawnByMassExecuti
   TfmMain& core = run.Shell().Core();
   TdlgOrderPacket* dialog = OpenPacketWindow(core);
   ASSERT_NE(dialog, nullptr);
-  dialog->DisplayPage(OrdersPage(dialog));
+  dialog->DisplayPage(PacketPage(dialog, "ORDER"));
   TfrmBaseOrderPacket* frame = dialog->CurrentFrame();
   TRvsTable* packet = frame->Rules().Table();
   ASSERT_EQ(frame->Rules().LoadPacket(PacketFile(packet, 50, -1, "MASS50"), S("mass.txt"), 2,
@@ -280,7 +265,7 @@ TEST(OrderPacketLogon, OfflineThePacketIsLoadedAndSavedButNotEntered) {
   TdlgOrderPacket* dialog = OpenPacketWindow(core);
   ASSERT_NE(dialog, nullptr);
   ASSERT_TRUE(dialog->isVisible());
-  dialog->DisplayPage(OrdersPage(dialog));
+  dialog->DisplayPage(PacketPage(dialog, "ORDER"));
   TfrmBaseOrderPacket* frame = dialog->CurrentFrame();
   TRvsTable* packet = frame->Rules().Table();
   ASSERT_NE(packet, nullptr);
@@ -326,7 +311,7 @@ TEST(OrderPacketLogon, OwnOrdersSelectedInTheOrdersWindowAreSavedToThePacket) {
   TfmMain& core = run.Shell().Core();
   TdlgOrderPacket* dialog = OpenPacketWindow(core);
   ASSERT_NE(dialog, nullptr);
-  dialog->DisplayPage(OrdersPage(dialog));
+  dialog->DisplayPage(PacketPage(dialog, "ORDER"));
   TfrmBaseOrderPacket* frame = dialog->CurrentFrame();
   TRvsTable* packet = frame->Rules().Table();
   ASSERT_EQ(frame->Rules().LoadPacket(PacketFile(packet, 3, -1, "STORE3"), S("store.txt"), 2,
@@ -393,7 +378,7 @@ TEST(OrderPacketLogon, AnEntryIsEditedThroughTheOrderDialogInPacketMode) {
   TfmMain& core = run.Shell().Core();
   TdlgOrderPacket* dialog = OpenPacketWindow(core);
   ASSERT_NE(dialog, nullptr);
-  dialog->DisplayPage(OrdersPage(dialog));
+  dialog->DisplayPage(PacketPage(dialog, "ORDER"));
   TfrmBaseOrderPacket* frame = dialog->CurrentFrame();
   TRvsTable* packet = frame->Rules().Table();
   ASSERT_EQ(frame->Rules().LoadPacket(PacketFile(packet, 2, -1, "EDIT2"), S("edit.txt"), 2,

@@ -5,11 +5,7 @@
 // a swap order and lists only what the trader entered. A copy of a swap order opens in the
 // same dialog.
 
-#include "tests/Currency/Demo/DemoRun.h"
-#include "tests/support/ConfirmDialogDriver.h"
-#include "tests/support/DemoTransDialogs.h"
-#include "tests/support/Screenshot.h"
-#include "tests/support/ScriptedTaskDialogs.h"
+#include "tests/Currency/Demo/DialogSteps.h"
 
 #include "Core/Browse/zoBaseBrowseFrame.h"
 #include "Core/Desktop/zoMDI.h"
@@ -49,42 +45,6 @@ namespace {
 
 QString S(const char* text) {
   return QString::fromUtf8(text);
-}
-
-// Runs `step` on the dialog's window once it is the active modal window.
-void OnModal(const QString& name, std::function<void(QWidget&)> step) {
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [name, step = std::move(step), poll] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal->objectName() != name || !modal->isVisible()) {
-      QTimer::singleShot(5, *poll);
-      return;
-    }
-    step(*modal);
-    *poll = nullptr;
-  };
-  QTimer::singleShot(0, *poll);
-}
-
-void Type(QWidget& window, const char* name, const QString& text) {
-  auto* edit = window.findChild<QLineEdit*>(S(name));
-  ASSERT_NE(edit, nullptr) << name;
-  edit->clear();
-  QTest::keyClicks(edit, text);
-}
-
-// The row of the securities window that shows `board` `code`; -1 when none does.
-int SecurityRow(TfrBaseBrowse* window, const char* board, const char* code) {
-  TRvsView* view = window->Grid->DataGrid().View();
-  TRvsColumn* secCode = view->ViewTable()->Columns()->FindColumn(S("SECCODE"));
-  TRvsColumn* secBoard = view->ViewTable()->Columns()->FindColumn(S("SECBOARD"));
-  for (int i = 0; secCode && secBoard && i < view->Count(); ++i) {
-    TRvsRecord* record = (*view->Records())[i];
-    if (VarToStr(record->GetDataC(secBoard)).trimmed() == S(board) &&
-        VarToStr(record->GetDataC(secCode)).trimmed() == S(code))
-      return i;
-  }
-  return -1;
 }
 
 // The trader's orders on the security as "BUYSELL MKTLIMIT PRICE QUANTITY ACCOUNT STATUS
@@ -130,13 +90,6 @@ QStringList SentFields(TDemoRun& run, const char* transaction) {
   return fields;
 }
 
-std::string SimLog(TDemoRun& run) {
-  QFile log(QString::fromStdString(run.Sim().LogPath()));
-  if (!log.open(QIODevice::ReadOnly))
-    return {};
-  return log.readAll().right(1500).toStdString();
-}
-
 // What the swap order command's dialog showed and what its confirmation listed.
 struct TSwapEntry {
   QString Transaction, Security, Subject;
@@ -151,32 +104,14 @@ TSwapEntry EnterSwap(TDemoRun& run, ScriptedTaskDialogs& dialogs,
                      const QString& shot = QString()) {
   TSwapEntry entry;
   TfmMain& core = run.Shell().Core();
-  TfrBaseBrowse* secs = BrowseWindow(core, S("Secs"));
-  EXPECT_NE(secs, nullptr);
-  if (!secs ||
-      !core_test::PumpUntil([&] { return SecurityRow(secs, "CETS", "USD000TODTOM") >= 0; }, 20000))
+  if (!FocusSecurity(core, S("CETS"), S("USD000TODTOM"))) {
+    ADD_FAILURE() << "the swap's row is not focused";
     return entry;
-  const int row = SecurityRow(secs, "CETS", "USD000TODTOM");
-  core.MDIManager()->SelectFrame(secs->Frame());
-  TCustomRvsGrid& grid = secs->Grid->DataGrid();
-  grid.MoveFocusTo(TPoint{std::max(grid.Current().X, 0), row}, true, {});
-  EXPECT_EQ(grid.Current().Y, row);
-  TCustomAction* enter = core.ActionCatalogue()->FindAction(S("OrderSwapMenu"));
-  EXPECT_NE(enter, nullptr);
-  if (!enter)
-    return entry;
-  OnModal(S("TdlgTransOrderSwap"), [&](QWidget& window) {
+  }
+  OnModalWindow(S("TdlgTransOrderSwap"), [&](QWidget& window) {
     TdlgTransOrderSwap* dialog = LastOpenDialog<TdlgTransOrderSwap>();
     ASSERT_NE(dialog, nullptr);
-    // A step that fails leaves the dialog, so that the command returns.
-    struct TLeave {
-      TdlgTransOrderSwap* Dialog;
-      bool Sent = false;
-      ~TLeave() {
-        if (!Sent)
-          Dialog->CloseDialog(mrCancel);
-      }
-    } leave{dialog};
+    TCancelUnlessSent<TdlgTransOrderSwap> leave{dialog};
     entry.Transaction = dialog->TransactionName();
     entry.Security = dialog->CurrentBoard() + u' ' + dialog->CurrentSec();
     const TTabControlModel& model = dialog->BuySell()->Tabs();
@@ -185,24 +120,14 @@ TSwapEntry EnterSwap(TDemoRun& run, ScriptedTaskDialogs& dialogs,
     fill(window, *dialog);
     ASSERT_FALSE(testing::Test::HasFatalFailure());
     entry.Side = dialog->GetDirection();
-    auto* ok = window.findChild<QPushButton*>(S("Ok"));
-    ASSERT_NE(ok, nullptr);
-    const bool ready = IdleUntil([&] { return ok->isEnabled(); }, 20000);
-    if (!shot.isEmpty() || !ready)
-      Screenshot(window, ready ? shot : S("order-swap-dialog-not-ready"));
-    ASSERT_TRUE(ready);
-    leave.Sent = true;
-    OnConfirmation([&](TdlgTransConfirmation& confirmation) {
-      entry.Subject = confirmation.Subject()->text();
-      entry.Listed = ListedNames(confirmation);
-      QTest::mouseClick(confirmation.Ok(), Qt::LeftButton);
-    });
-    dialogs.Answer(mrOk, S("registered"));
-    QTest::mouseClick(ok, Qt::LeftButton);
+    leave.Sent =
+        SendWhenReady(window, dialogs, S("registered"), shot, S("order-swap-dialog-not-ready"),
+                      [&](TdlgTransConfirmation& confirmation) {
+                        entry.Subject = confirmation.Subject()->text();
+                        entry.Listed = ListedNames(confirmation);
+                      });
   });
-  enter->Update();
-  EXPECT_TRUE(enter->Enabled());
-  enter->Execute();
+  RunMainCommand(core, "OrderSwapMenu");
   return entry;
 }
 
@@ -223,8 +148,8 @@ TEST(OrderSwapDialogLogon, SwapOrdersTypedInReachTheExchange) {
         ASSERT_NE(price, nullptr);
         price->setFocus();
         QTest::keyClick(price, Qt::Key_Tab, Qt::ControlModifier);
-        Type(window, "edPrice", S("0.0700"));
-        Type(window, "edQty", S("3"));
+        TypeInto(window, "edPrice", S("0.0700"));
+        TypeInto(window, "edQty", S("3"));
         ASSERT_NE(dialog.frmTrdAcc(), nullptr);
         dialog.frmTrdAcc()->lcTrdAcc()->SetKeyValue(Variant(S("MB0001TA0001")));
       },
@@ -241,8 +166,8 @@ TEST(OrderSwapDialogLogon, SwapOrdersTypedInReachTheExchange) {
 
   // Buying it below zero on the first tab, for the clients' account.
   const TSwapEntry buy = EnterSwap(run, dialogs, [](QWidget& window, TdlgTransOrderSwap& dialog) {
-    Type(window, "edPrice", S("-0.0150"));
-    Type(window, "edQty", S("4"));
+    TypeInto(window, "edPrice", S("-0.0150"));
+    TypeInto(window, "edQty", S("4"));
     ASSERT_NE(dialog.frmTrdAcc(), nullptr);
     dialog.frmTrdAcc()->lcTrdAcc()->SetKeyValue(Variant(S("MB0001TA0002")));
   });
@@ -253,15 +178,11 @@ TEST(OrderSwapDialogLogon, SwapOrdersTypedInReachTheExchange) {
   ASSERT_TRUE(
       core_test::PumpUntil([&] { return OwnOrders(core, "USD000TODTOM") == expected; }, 20000))
       << OwnOrders(core, "USD000TODTOM").join(u',').toStdString() << " pending "
-      << dialogs.Pending() << SimLog(run);
+      << dialogs.Pending() << SimLogTail(run);
 
   // A copy of the sale, from the orders window, opens in the swap order dialog as it was.
-  TfrBaseBrowse* orders = BrowseWindow(core, S("Orders"));
-  if (!orders) {
-    core.ActionCatalogue()->FindAction(S("Orders"))->Execute();
-    ASSERT_TRUE(core_test::PumpUntil([&] { return BrowseWindow(core, S("Orders")); }));
-    orders = BrowseWindow(core, S("Orders"));
-  }
+  TfrBaseBrowse* orders = ShowBrowseWindow(core, "Orders");
+  ASSERT_NE(orders, nullptr);
   core.MDIManager()->SelectFrame(orders->Frame());
   TCustomRvsGrid& grid = orders->Grid->DataGrid();
   int saleRow = -1;
@@ -282,7 +203,7 @@ TEST(OrderSwapDialogLogon, SwapOrdersTypedInReachTheExchange) {
   TCustomAction* copy = core.ActionCatalogue()->FindAction(S("CopyOrder"));
   ASSERT_NE(copy, nullptr);
   QString copied;
-  OnModal(S("TdlgTransOrderSwap"), [&](QWidget& window) {
+  OnModalWindow(S("TdlgTransOrderSwap"), [&](QWidget& window) {
     TdlgTransOrderSwap* dialog = LastOpenDialog<TdlgTransOrderSwap>();
     ASSERT_NE(dialog, nullptr);
     auto* price = window.findChild<QLineEdit*>(S("edPrice"));
@@ -308,7 +229,7 @@ TEST(OrderSwapDialogLogon, SwapOrdersTypedInReachTheExchange) {
   ASSERT_TRUE(
       core_test::PumpUntil([&] { return OwnOrders(core, "USD000TODTOM") == expected; }, 20000))
       << OwnOrders(core, "USD000TODTOM").join(u',').toStdString() << " pending "
-      << dialogs.Pending() << SimLog(run);
+      << dialogs.Pending() << SimLogTail(run);
   EXPECT_EQ(dialogs.Pending(), 0u);
 }
 
@@ -323,8 +244,8 @@ TEST(OrderSwapDialogLogon, WithoutClientCodesTheFirmsDefaultAccountGoes) {
   EnterSwap(run, dialogs, [&](QWidget& window, TdlgTransOrderSwap& dialog) {
     clientCodes = dialog.ClientCodesSupported() || dialog.frmTrdAcc() || !dialog.Account();
     reference = dialog.frmClientRef() != nullptr;
-    Type(window, "edPrice", S("0.0510"));
-    Type(window, "edQty", S("2"));
+    TypeInto(window, "edPrice", S("0.0510"));
+    TypeInto(window, "edQty", S("2"));
   });
   EXPECT_FALSE(clientCodes);
   EXPECT_TRUE(reference);
@@ -335,6 +256,6 @@ TEST(OrderSwapDialogLogon, WithoutClientCodesTheFirmsDefaultAccountGoes) {
   ASSERT_TRUE(
       core_test::PumpUntil([&] { return OwnOrders(core, "USD000TODTOM") == expected; }, 20000))
       << OwnOrders(core, "USD000TODTOM").join(u',').toStdString() << " pending "
-      << dialogs.Pending() << SimLog(run);
+      << dialogs.Pending() << SimLogTail(run);
   EXPECT_EQ(dialogs.Pending(), 0u);
 }

@@ -5,11 +5,7 @@
 // as a complex deal without a price where it has not; either way the exchange registers a deal
 // at no price addressed to the counterparty.
 
-#include "tests/Currency/Demo/DemoRun.h"
-#include "tests/support/ConfirmDialogDriver.h"
-#include "tests/support/DemoTransDialogs.h"
-#include "tests/support/Screenshot.h"
-#include "tests/support/ScriptedTaskDialogs.h"
+#include "tests/Currency/Demo/DialogSteps.h"
 
 #include "Core/MainForm/zoBaseMainFormActions.h"
 #include "Core/MainForm/zoTransactionDialogClass.h"
@@ -46,61 +42,20 @@ QString S(const char* text) {
 
 // The deals of NEGDEALS as "USERID SECCODE BUYSELL CPFIRMID PRICE QUANTITY STATUS" lines.
 QStringList Deals(TfmMain& core) {
-  QStringList deals;
-  TRvsTable* table = core.Store()->Tables()->FindTable(S("NEGDEALS"));
-  for (int i = 0; table && i < table->Records()->Count(); ++i) {
-    const TRvsRecordHelper row(table->Records()->Records(i));
-    QStringList fields;
-    for (const char* name :
-         {"USERID", "SECCODE", "BUYSELL", "CPFIRMID", "PRICE", "QUANTITY", "STATUS"})
-      fields << row.AsString(S(name)).trimmed();
-    deals << fields.join(u' ');
-  }
-  deals.sort();
-  return deals;
+  return NegdealLines(core, {S("USERID"), S("SECCODE"), S("BUYSELL"), S("CPFIRMID"), S("PRICE"),
+                             S("QUANTITY"), S("STATUS")});
 }
 
-// Runs `step` on the dialog's window once it is the active modal window.
-void OnModal(const QString& name, std::function<void(QWidget&)> step) {
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [name, step = std::move(step), poll] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal->objectName() != name || !modal->isVisible()) {
-      QTimer::singleShot(5, *poll);
-      return;
-    }
-    step(*modal);
-    *poll = nullptr;
-  };
-  QTimer::singleShot(0, *poll);
-}
-
-std::string SimLog(TDemoRun& run) {
-  QFile log(QString::fromStdString(run.Sim().LogPath()));
-  if (!log.open(QIODevice::ReadOnly))
-    return {};
-  return log.readAll().toStdString();
-}
-
-// A trader of the demo firm whose user type (bit 64) allows risk transfers, with its password
-// in a file only its owner may read, as the logon takes it.
+// A trader of the demo firm whose user type (bit 64) allows risk transfers.
 const std::string kRiskTrader = "user MR0001 risk1 firm=MB0001 name=\"Risk Trader\" lang=E type=65";
 
 void TransferRisk(std::vector<std::string> config, const QString& transaction) {
   config.push_back(kRiskTrader);
   TDemoRun run(config);
   ScriptedTaskDialogs dialogs;
-  const QString path = QString::fromStdString(run.Root()) + S("/risk-password");
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-  file.write("risk1\n");
-  file.close();
-  dialogs.Answer(mrCancel, S("logged on"));
-  TfmMain& core = run.Start(QSize(1280, 800), {S("tradeterm"), S("-user"), S("MR0001"),
-                                               S("-password"), u'@' + path, S("-nss")})
-                      .Core();
-  ASSERT_TRUE(core_test::PumpUntil([&] { return run.Online(); }, TDemoRun::kLogonMs));
+  TfmMain* started = StartAsUser(run, dialogs, "MR0001", "risk1");
+  ASSERT_NE(started, nullptr);
+  TfmMain& core = *started;
   auto registered =
       std::dynamic_pointer_cast<TTransactionDialogClass>(FindClass(S("TdlgTransRiskTransfer")));
   ASSERT_NE(registered, nullptr);
@@ -110,7 +65,7 @@ void TransferRisk(std::vector<std::string> config, const QString& transaction) {
   QString typed;
   QString question;
   bool done = false;
-  OnModal(S("TdlgTransRiskTransfer"), [&](QWidget& window) {
+  OnModalWindow(S("TdlgTransRiskTransfer"), [&](QWidget& window) {
     auto* dialog = LastOpenDialog<TdlgTransRiskTransfer>();
     ASSERT_NE(dialog, nullptr);
     name = dialog->TransactionName();
@@ -121,8 +76,6 @@ void TransferRisk(std::vector<std::string> config, const QString& transaction) {
     dialog->frmQty()->EdQty()->SetText(S("2"));
     ASSERT_TRUE(IdleUntil([&] { return dialog->frmSource()->lcTrdAcc()->RowCount() > 0; }));
     dialog->frmSource()->lcTrdAcc()->SetKeyValue(Variant(S("MB0001TA0001")));
-    auto* ok = window.findChild<QPushButton*>(S("Ok"));
-    ASSERT_NE(ok, nullptr);
     dialog->frmCpFirm()->lcCpFirm()->SetKeyValue(Variant(S("MB0002")));
     prefilled = dialog->edCpTrdAcc()->Text();
     // The rest of the account typed after the firm's code.
@@ -132,23 +85,16 @@ void TransferRisk(std::vector<std::string> config, const QString& transaction) {
     account->end(false);
     QTest::keyClicks(account, S("ta0001"));
     typed = account->text();
-    ASSERT_TRUE(IdleUntil([&] { return ok->isEnabled(); }));
-    Screenshot(window, S("risk-transfer-dialog"));
-    OnConfirmation([&question](TdlgTransConfirmation& confirmation) {
-      question = confirmation.Subject()->text();
-      QTest::mouseClick(confirmation.Ok(), Qt::LeftButton);
-    });
-    dialogs.Answer(mrOk, S("is registered"));
-    QTest::mouseClick(ok, Qt::LeftButton);
+    if (!SendWhenReady(window, dialogs, S("is registered"), S("risk-transfer-dialog"),
+                       S("risk-transfer-dialog"), [&question](TdlgTransConfirmation& confirmation) {
+                         question = confirmation.Subject()->text();
+                       }))
+      dialog->CancelClick();
     done = true;
   });
-  TCustomAction* command = core.ActionCatalogue()->FindAction(S("RiskTransfer"));
-  ASSERT_NE(command, nullptr);
-  command->Update();
-  ASSERT_TRUE(command->Enabled());
-  command->Execute();
+  ASSERT_TRUE(RunMainCommand(core, "RiskTransfer"));
   ASSERT_TRUE(core_test::PumpUntil([&] { return done && dialogs.Pending() == 0; }, 30000))
-      << dialogs.Pending() << SimLog(run);
+      << dialogs.Pending() << SimLogText(run);
   EXPECT_EQ(name, transaction);
   EXPECT_EQ(prefilled, S("MB0002"));
   EXPECT_EQ(typed, S("MB0002TA0001"));
@@ -157,7 +103,7 @@ void TransferRisk(std::vector<std::string> config, const QString& transaction) {
   const QStringList expected{S("MR0001 USD000UTSTOM S MB0002 0 2 O")};
   ASSERT_TRUE(core_test::PumpUntil([&] { return Deals(core) == expected; }, 20000))
       << Deals(core).join(u',').toStdString();
-  const std::string log = SimLog(run);
+  const std::string log = SimLogText(run);
   EXPECT_NE(log.find("transaction " + transaction.toStdString() +
                      " fields SECBOARD,SECCODE,BUYSELL,QUANTITY,ACCOUNT,CPFIRMID,CPACCOUNT"),
             std::string::npos)

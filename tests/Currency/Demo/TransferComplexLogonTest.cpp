@@ -5,11 +5,7 @@
 // COMPLEX_TRANSFER with the member and its account, where it waits for the member's
 // opposite transfer.
 
-#include "tests/Currency/Demo/DemoRun.h"
-#include "tests/support/ConfirmDialogDriver.h"
-#include "tests/support/DemoTransDialogs.h"
-#include "tests/support/Screenshot.h"
-#include "tests/support/ScriptedTaskDialogs.h"
+#include "tests/Currency/Demo/DialogSteps.h"
 
 #include "Core/MainForm/zoBaseMainFormActions.h"
 #include "Core/MainForm/zoTransactionDialogClass.h"
@@ -66,46 +62,16 @@ QStringList Keys(TTransLookupCombo* combo, const char* field) {
   return keys;
 }
 
-// Runs `step` on the dialog's window once it is the active modal window.
-void OnModal(const QString& name, std::function<void(QWidget&)> step) {
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [name, step = std::move(step), poll] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal->objectName() != name || !modal->isVisible()) {
-      QTimer::singleShot(5, *poll);
-      return;
-    }
-    step(*modal);
-    *poll = nullptr;
-  };
-  QTimer::singleShot(0, *poll);
-}
-
-std::string SimLog(TDemoRun& run) {
-  QFile log(QString::fromStdString(run.Sim().LogPath()));
-  if (!log.open(QIODevice::ReadOnly))
-    return {};
-  return log.readAll().toStdString();
-}
-
 } // namespace
 
 TEST(TransferComplexLogon, ATransferToAnotherMemberFromTheCommandReachesTheExchange) {
   TDemoRun run({"user MF0001 manager1 firm=MB0001 name=\"Firm Manager\" lang=E role=FirmManager",
                 "market-add " + ExchangeSim::DataDir() + "/member-transfer.market"});
   ScriptedTaskDialogs dialogs;
-  const QString path = QString::fromStdString(run.Root()) + S("/manager-password");
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-  file.write("manager1\n");
-  file.close();
-  dialogs.Answer(mrCancel, S("logged on"));
-  TfmMain& core = run.Start(QSize(1280, 800),
-                            {S("tradeterm"), S("-user"), S("MF0001"), S("-password"), u'@' + path,
-                             S("-nss"), S("-layout"), S(TT_LAYOUTS_FOLDER) + S("/Trader.xml")})
-                      .Core();
-  ASSERT_TRUE(core_test::PumpUntil([&] { return run.Online(); }, TDemoRun::kLogonMs));
+  TfmMain* started = StartAsUser(run, dialogs, "MF0001", "manager1",
+                                 {S("-layout"), S(TT_LAYOUTS_FOLDER) + S("/Trader.xml")});
+  ASSERT_NE(started, nullptr);
+  TfmMain& core = *started;
   auto registered =
       std::dynamic_pointer_cast<TTransactionDialogClass>(FindClass(S("TdlgTransTransferComplex")));
   ASSERT_NE(registered, nullptr);
@@ -116,7 +82,7 @@ TEST(TransferComplexLogon, ATransferToAnotherMemberFromTheCommandReachesTheExcha
   int openingTab = -1;
   QString question;
   bool done = false;
-  OnModal(S("TdlgTransTransferComplex"), [&](QWidget& window) {
+  OnModalWindow(S("TdlgTransTransferComplex"), [&](QWidget& window) {
     auto* dialog = LastOpenDialog<TdlgTransTransferComplex>();
     ASSERT_NE(dialog, nullptr);
     openingTab = dialog->BuySell()->TabIndex();
@@ -135,30 +101,17 @@ TEST(TransferComplexLogon, ATransferToAnotherMemberFromTheCommandReachesTheExcha
     });
     dialog->frmTarget()->lcTrdAcc()->SetKeyValue(Variant(S("MB0002TA0001")));
     dialog->frmQty()->EdQty()->SetText(S("4"));
-    auto* ok = window.findChild<QPushButton*>(S("Ok"));
-    ASSERT_NE(ok, nullptr);
-    const bool enabled = IdleUntil([&] { return ok->isEnabled(); });
-    Screenshot(window, S("transfer-complex-dialog"));
-    if (!enabled) {
-      done = true;
+    if (!SendWhenReady(window, dialogs, S("is registered"), S("transfer-complex-dialog"),
+                       S("transfer-complex-dialog"),
+                       [&question](TdlgTransConfirmation& confirmation) {
+                         question = confirmation.Subject()->text();
+                       }))
       dialog->CancelClick();
-      FAIL() << "OK stays disabled";
-    }
-    OnConfirmation([&question](TdlgTransConfirmation& confirmation) {
-      question = confirmation.Subject()->text();
-      QTest::mouseClick(confirmation.Ok(), Qt::LeftButton);
-    });
-    dialogs.Answer(mrOk, S("is registered"));
-    QTest::mouseClick(ok, Qt::LeftButton);
     done = true;
   });
-  TCustomAction* command = core.ActionCatalogue()->FindAction(S("TransferComplex"));
-  ASSERT_NE(command, nullptr);
-  command->Update();
-  ASSERT_TRUE(command->Enabled());
-  command->Execute();
+  ASSERT_TRUE(RunMainCommand(core, "TransferComplex"));
   ASSERT_TRUE(core_test::PumpUntil([&] { return done && dialogs.Pending() == 0; }, 30000))
-      << dialogs.Pending() << SimLog(run);
+      << dialogs.Pending() << SimLogText(run);
   // The complex transfer keeps the base's opening tab.
   EXPECT_EQ(openingTab, 0);
   EXPECT_FALSE(members.contains(S("MB0001"))) << members.join(u',').toStdString();
@@ -166,15 +119,11 @@ TEST(TransferComplexLogon, ATransferToAnotherMemberFromTheCommandReachesTheExcha
   EXPECT_EQ(memberAccounts, QStringList{S("MB0002TA0001")});
   EXPECT_TRUE(question.contains(S("transfer order"))) << question.toStdString();
 
-  TCustomAction* orders = core.ActionCatalogue()->FindAction(S("TransferOrders"));
-  ASSERT_NE(orders, nullptr);
-  orders->Update();
-  ASSERT_TRUE(orders->Enabled());
-  orders->Execute();
+  ASSERT_TRUE(RunMainCommand(core, "TransferOrders"));
   const QStringList expected{S("S 4 MB0001TA0001>MB0002:MB0002TA0001 O")};
   ASSERT_TRUE(core_test::PumpUntil([&] { return Transfers(core) == expected; }, 20000))
       << Transfers(core).join(u',').toStdString();
-  const std::string log = SimLog(run);
+  const std::string log = SimLogText(run);
   EXPECT_NE(log.find("transaction COMPLEX_TRANSFER fields "
                      "SECBOARD,SECCODE,BUYSELL,QUANTITY,ACCOUNT,CPFIRMID,CPACCOUNT"),
             std::string::npos)

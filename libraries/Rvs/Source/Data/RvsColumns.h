@@ -31,6 +31,14 @@ class IRvsFormat : public virtual IInterface {
   virtual QString FormatValue(TRvsColumn* column, TRvsRecord* row, const Variant& value) = 0;
 };
 
+// A column's renderer or formatter that also gives a cell's hint text: the grid shows it as
+// the cell's tooltip.
+class IHintProvider : public virtual IInterface {
+ public:
+  // Empty for none.
+  virtual QString GetHint(TRvsColumn* column, TRvsRecord* row) = 0;
+};
+
 // Computes a column's value for a record.
 using TRvsGetValueEvent = std::function<void(TRvsColumn* column, TRvsRecord* row, Variant& value)>;
 // Finds the record of a reference column's master table that a key value selects, or null.

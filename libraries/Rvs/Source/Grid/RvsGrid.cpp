@@ -532,6 +532,22 @@ void TCustomRvsGrid::RenderCell(ICanvas& canvas, const TRect& rect, TPoint cell,
     DrawCellText(canvas, room, column, text);
 }
 
+QString TCustomRvsGrid::GetCellHint(TPoint cell) {
+  TRvsGridColumn* column = cell.X >= 0 && cell.X < ColCount() ? ColumnByCell(cell.X) : nullptr;
+  TRvsRecord* record = RecordOf(cell.Y);
+  if (column == nullptr || column->Binding() == nullptr || record == nullptr)
+    return {};
+  TRvsColumn* binding = column->Binding();
+  if (auto* provider = dynamic_cast<IHintProvider*>(column->Renderer())) {
+    QString hint = provider->GetHint(binding, record);
+    if (!hint.isEmpty())
+      return hint;
+  }
+  if (auto* provider = dynamic_cast<IHintProvider*>(binding->Formatter().get()))
+    return provider->GetHint(binding, record);
+  return {};
+}
+
 void TCustomRvsGrid::DrawCellText(ICanvas& canvas, const TRect& rect, TRvsGridColumn* column,
                                   const QString& text) {
   const int room = rect.Width();

@@ -226,6 +226,9 @@ class TCustomRvsGrid : public TCustomVornGrid, public IRvsStyledGrid {
   void RenderCell(ICanvas& canvas, const TRect& rect, TPoint cell,
                   TTarvoDrawStates states) override;
   int IncrementalSearch(TVornGridColumn* column, const QString& text) override;
+  // The hint of the column's renderer in use, else of its formatter, for the cell's record
+  // (IHintProvider); empty when neither gives one.
+  QString GetCellHint(TPoint cell) override;
   void DoClickCell(TPoint cell) override;
   void DoFocusCell(TPoint cell) override;
   void FixFocus() override;

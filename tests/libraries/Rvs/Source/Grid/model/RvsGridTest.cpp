@@ -666,3 +666,59 @@ TEST_F(RvsGridFixture, AmountsGroupTheirThousands) {
   EXPECT_EQ(grid.IncrementalSearch(grid.Columns().Items(1), QStringLiteral("1234567")), 0);
   grid.SetView(nullptr);
 }
+
+namespace {
+
+// A renderer whose hint names the record's NAME, none for the record with ID 2.
+class THintRender : public IRvsRender, public IHintProvider {
+ public:
+  void Adjust(int&) override {}
+  bool Format(ICanvas&, TRvsColumn*, TRvsRecord*, const TRect&) override { return true; }
+  bool Render(ICanvas&, TRvsColumn*, TRvsRecord*, TRect&) override { return false; }
+  QString GetHint(TRvsColumn* column, TRvsRecord* row) override {
+    return IdOf(row) == 2 ? QString() : QStringLiteral("drawn ") + row->GetDataC(column).AsString();
+  }
+};
+
+// A formatter whose hint is the cell's whole text.
+class THintFormat : public IRvsFormat, public IHintProvider {
+ public:
+  QString FormatValue(TRvsColumn*, TRvsRecord*, const Variant& value) override {
+    return value.AsString().left(2);
+  }
+  QString GetHint(TRvsColumn* column, TRvsRecord* row) override {
+    return QStringLiteral("whole ") + row->GetDataC(column).AsString();
+  }
+};
+
+} // namespace
+
+// A cell's hint comes from its column's renderer, else from its formatter; a column with
+// neither, the header and cells without a record have none, and a renderer switched off is
+// not asked.
+TEST_F(RvsGridFixture, CellHintsComeFromTheRendererThenTheFormatter) {
+  table->Insert({1, QStringLiteral("abc"), 5, QString()});
+  table->Insert({2, QStringLiteral("def"), 6, QString()});
+  TRvsColumn* name = table->Columns()->FindColumn(QStringLiteral("NAME"));
+  name->SetRenderer(InterfacePtr<IInterface>(new THintRender));
+  name->SetFormatter(InterfacePtr<IRvsFormat>(new THintFormat));
+  TRvsColumn* qty = table->Columns()->FindColumn(QStringLiteral("QTY"));
+  qty->SetRenderer(InterfacePtr<IInterface>(new TCountingRender));
+  grid.SetView(table->Select(QStringLiteral("ID")));
+  ASSERT_EQ(grid.ColumnByCell(1)->Mapping(), QStringLiteral("NAME"));
+  ASSERT_EQ(grid.ColumnByCell(2)->Mapping(), QStringLiteral("QTY"));
+
+  const struct {
+    TPoint Cell;
+    const char* Hint;
+  } cases[] = {
+      {{1, 0}, "drawn abc"}, {{1, 1}, "whole def"}, {{0, 0}, ""},
+      {{2, 0}, ""},          {{1, -1}, ""},         {{1, 2}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Cell.X << "," << c.Cell.Y);
+    EXPECT_EQ(grid.GetCellHint(c.Cell), QString::fromUtf8(c.Hint));
+  }
+  grid.SetOptionsEx(RvsGridOptionBit(egoSkipRendering));
+  EXPECT_EQ(grid.GetCellHint({1, 0}), QStringLiteral("whole abc"));
+}

@@ -5,10 +5,12 @@
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
 #include "tests/support/FakeUiServices.h"
+#include "tests/support/PumpUntil.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -81,6 +83,56 @@ TEST(RvsGridView, ClicksSelectRecordsAndReturnStaysInTheGrid) {
   QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
   QApplication::sendEvent(&view, &press);
   EXPECT_TRUE(press.isAccepted());
+  view.SetView(nullptr);
+}
+
+// A renderer that hints the NAME of every record but the one with ID 2.
+class TNameHint : public IRvsRender, public IHintProvider {
+ public:
+  void Adjust(int&) override {}
+  bool Format(ICanvas&, TRvsColumn*, TRvsRecord*, const TRect&) override { return true; }
+  bool Render(ICanvas&, TRvsColumn*, TRvsRecord*, TRect&) override { return false; }
+  QString GetHint(TRvsColumn* column, TRvsRecord* row) override {
+    if (row->GetDataN(QStringLiteral("ID")).AsInt64() == 2)
+      return {};
+    return QStringLiteral("Name: ") + row->GetDataC(column).AsString();
+  }
+};
+
+// A tooltip event on a cell shows the cell's hint; a cell without one (a plain column, or
+// a record its renderer gives nothing for) shows none and passes the event on.
+TEST(RvsGridView, TooltipsShowTheHintOfTheCellUnderTheMouse) {
+  tt_test::ServiceScope<ICursorService> cursors(SetCursorService, new tt_test::TFakeCursorService);
+  TRvsTable table(QStringLiteral("ORDERS"));
+  table.Columns()->Add(QStringLiteral("ID"), dtInteger);
+  table.Columns()
+      ->Add(QStringLiteral("NAME"), dtWideString)
+      ->SetRenderer(InterfacePtr<IInterface>(new TNameHint));
+  table.SetPrimaryKey(QStringLiteral("ID"));
+  table.Insert({1, QStringLiteral("first")});
+  table.Insert({2, QStringLiteral("second")});
+
+  TRvsGrid view;
+  view.SetView(table.Select(QStringLiteral("ID")));
+  TCustomRvsGrid& grid = view.DataGrid();
+  view.resize(300, 200);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  const auto help = [&](TPoint cell) {
+    const TRect rect = grid.GetActualCellBounds(cell);
+    const QPoint at(rect.Left + rect.Width() / 2, rect.Top + rect.Height() / 2);
+    QHelpEvent event(QEvent::ToolTip, at, view.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(view.viewport(), &event);
+    return event.isAccepted();
+  };
+
+  EXPECT_FALSE(help({0, 0}));
+  EXPECT_FALSE(QToolTip::isVisible());
+  EXPECT_TRUE(help({1, 0}));
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text(), QStringLiteral("Name: first"));
+  EXPECT_FALSE(help({1, 1}));
+  EXPECT_TRUE(tt_test::PumpUntil([] { return !QToolTip::isVisible(); }));
   view.SetView(nullptr);
 }
 

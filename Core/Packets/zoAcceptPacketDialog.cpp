@@ -2,7 +2,6 @@
 
 #include "Core/MainForm/zoBaseMainForm.h"
 #include "Core/Packets/zoAcceptPacket.h"
-#include "Core/Packets/zoOrderPacketDialog.h"
 #include "Core/Packets/zoOrderPacketFrame.h"
 #include "Core/Packets/zoOrderPackets.h"
 #include "Platform/Rtl/Format.h"
@@ -14,8 +13,8 @@
 
 #include "Core/TransDialogs/zoTransControls.h"
 
-#include <QApplication>
-#include <QWidget>
+#include <QCursor>
+#include <QGuiApplication>
 
 namespace {
 
@@ -26,6 +25,15 @@ QString TextOf(const std::exception& error) {
 }
 
 } // namespace
+
+TdlgBaseAcceptPacket::TFileDialog& TdlgBaseAcceptPacket::FileDialog() {
+  static TFileDialog dialog;
+  return dialog;
+}
+
+void TdlgBaseAcceptPacket::SetFileDialog(TFileDialog dialog) {
+  FileDialog() = std::move(dialog);
+}
 
 TdlgBaseTransaction* TAcceptPacketDialogMeta::NewInstance(QObject* owner, TRvsStore* store,
                                                           TDialogMode mode,
@@ -47,15 +55,36 @@ TdlgBaseAcceptPacket::TdlgBaseAcceptPacket(const TTransDialogMeta& meta,
   SaveLastUsedParams = false;
   // Each entry: the record's values, then the frames' fields over them.
   fRules->GatherParams = [this](TRvsRecord* record, TRvsParams& params) {
-    fCurrentRecord = record;
-    try {
-      GatherParams(&params);
-    } catch (...) {
-      fCurrentRecord = nullptr;
-      throw;
-    }
-    fCurrentRecord = nullptr;
+    GatherParamsFor(record, &params);
   };
+}
+
+void TdlgBaseAcceptPacket::GatherParamsFor(TRvsRecord* record, TRvsParams* params) {
+  fCurrentRecord = record;
+  try {
+    GatherParams(params);
+  } catch (...) {
+    fCurrentRecord = nullptr;
+    throw;
+  }
+  fCurrentRecord = nullptr;
+}
+
+void TdlgBaseAcceptPacket::SetPasses(std::unique_ptr<TAcceptPacketRules> rules,
+                                     std::unique_ptr<TOrderPacketFrameRules> packet,
+                                     std::unique_ptr<TRvsParams> action) {
+  // The old passes refer to the old packet's rules; they go first.
+  fRules = std::move(rules);
+  fPacket = std::move(packet);
+  fAction = std::move(action);
+  fRules->GatherParams = [this](TRvsRecord* record, TRvsParams& params) {
+    GatherParamsFor(record, &params);
+  };
+}
+
+void TdlgBaseAcceptPacket::SetSelected(int count) {
+  fSelected = count;
+  DisplaySource();
 }
 
 TdlgBaseAcceptPacket::~TdlgBaseAcceptPacket() {
@@ -67,11 +96,12 @@ void TdlgBaseAcceptPacket::BuildForm() {
   TdlgBaseKQ::BuildForm();
   SetCaption(QStringLiteral("Create Accept Order Packet"));
   BuildHeader();
-  fHintMessage = Add<TTransLabel>(QStringLiteral("HintMessage"));
-  fProgressLabel = Add<TTransLabel>(QStringLiteral("ProgressLabel"));
+  TTransControl* source = SourceParent();
+  fHintMessage = source->Add<TTransLabel>(QStringLiteral("HintMessage"));
+  fProgressLabel = source->Add<TTransLabel>(QStringLiteral("ProgressLabel"));
   fProgressLabel->SetCaption(QStringLiteral("Creating order packet..."));
   fProgressLabel->SetVisible(false);
-  fNoOrdersHint = Add<TTransLabel>(QStringLiteral("NoOrdersHint"));
+  fNoOrdersHint = source->Add<TTransLabel>(QStringLiteral("NoOrdersHint"));
   fNoOrdersHint->SetCaption(QStringLiteral("No orders has been selected yet."));
   fSaveToFile = Add<TTransButton>(QStringLiteral("SaveToFile"), QStringLiteral("Save to File..."));
   fSaveToFile->TabOrder = 1000;
@@ -136,15 +166,15 @@ void TdlgBaseAcceptPacket::SaveToPacketClick() {
       if (TRvsTable* table = fPacket->Table())
         table->Clear();
     fProgressLabel->SetVisible(true);
-    QApplication::setOverrideCursor(Qt::BusyCursor);
+    QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
     try {
       fAdded = fRules->Take();
     } catch (...) {
-      QApplication::restoreOverrideCursor();
+      QGuiApplication::restoreOverrideCursor();
       fProgressLabel->SetVisible(false);
       throw;
     }
-    QApplication::restoreOverrideCursor();
+    QGuiApplication::restoreOverrideCursor();
     fProgressLabel->SetVisible(false);
     ShowTaskDialog(PopupParent(), TAcceptPacketRules::DoneText(fAdded), zoInformation, {mrOk});
     if (fAdded > 0)
@@ -162,11 +192,11 @@ void TdlgBaseAcceptPacket::SaveToFileClick() {
       return;
     QString fileName;
     int filterIndex = 1;
-    if (!RunPacketFileDialog(qobject_cast<QWidget*>(PopupParent()),
-                             QStringLiteral("Save Order Packet"),
-                             QStringLiteral("CSV (comma-separated) (*.csv)|*.csv|Text Files "
-                                            "(tab-separated) (*.txt)|*.txt"),
-                             fileName, filterIndex, true))
+    if (!FileDialog() ||
+        !FileDialog()(PopupParent(), QStringLiteral("Save Order Packet"),
+                      QStringLiteral("CSV (comma-separated) (*.csv)|*.csv|Text Files "
+                                     "(tab-separated) (*.txt)|*.txt"),
+                      fileName, filterIndex))
       return;
     const int written = fRules->SaveToFile(fileName, filterIndex, FormatSettings::fromLocale());
     ShowTaskDialog(PopupParent(), TAcceptPacketRules::DoneText(written, fileName), zoInformation,

@@ -70,6 +70,14 @@ class TdlgBaseAcceptPacket : public TdlgBaseKQ {
     return dialog;
   }
 
+  // Asks for the packet file of "Save to File..." over `parent` (its name and 1-based filter
+  // index); false when the user cancels. The packet windows install theirs; none: nothing is
+  // saved.
+  using TFileDialog =
+      std::function<bool(QObject* parent, const QString& title, const QString& filter,
+                         QString& fileName, int& filterIndex)>;
+  static void SetFileDialog(TFileDialog dialog);
+
   TAcceptPacketRules& Rules() const { return *fRules; }
   // "Save to Packet" is the dialog's OK button.
   TTransButton* SaveToPacketButton() const { return Ok(); }
@@ -90,14 +98,25 @@ class TdlgBaseAcceptPacket : public TdlgBaseKQ {
   void GatherParams(TRvsParams* params) override;
   // "Save to Packet".
   void OkClick() override;
+  // The gathering of the entry of `record` (the taking pass's, for each record).
+  void GatherParamsFor(TRvsRecord* record, TRvsParams* params);
 
   void SaveToPacketClick();
-  void SaveToFileClick();
+  virtual void SaveToFileClick();
 
  protected:
   void BuildForm() override;
   // The controls above the count of the selected records; none here.
   virtual void BuildHeader() {}
+  static TFileDialog& FileDialog();
+  // The container of the count of the selected records: the dialog here.
+  virtual TTransControl* SourceParent() { return this; }
+  // New passes over a new selection (a dialog that chooses its records itself), or the
+  // number of records selected.
+  void SetPasses(std::unique_ptr<TAcceptPacketRules> rules,
+                 std::unique_ptr<TOrderPacketFrameRules> packet,
+                 std::unique_ptr<TRvsParams> action);
+  void SetSelected(int count);
   void FormCreate() override;
   // The parameters that seed every entry, and the rules of the kind's packet page.
   TRvsParams* Action() const { return fAction.get(); }

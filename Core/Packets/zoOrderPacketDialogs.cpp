@@ -218,6 +218,12 @@ void FillOrderPackets(TfmBaseMain& form, TOrderPacketManager& registry,
 
 void InstallOrderPacketDialogs(TEditionPackets edition) {
   RegisterBaseAcceptPacketDialogs();
+  TdlgBaseAcceptPacket::SetFileDialog([](QObject* parent, const QString& title,
+                                         const QString& filter, QString& fileName,
+                                         int& filterIndex) {
+    return RunPacketFileDialog(qobject_cast<QWidget*>(parent), title, filter, fileName, filterIndex,
+                               true);
+  });
   SetOrderPacketDialogs(std::make_unique<TOrderPacketDialogs>(std::move(edition)));
   InstallMultipleExecuteWindow();
 }

@@ -10,17 +10,13 @@
 #include "Platform/Rtl/TaskDialogService.h"
 #include "Repository/TransElem/zoTransElemMemberFrame.h"
 #include "Repository/TransElem/zoTransElemSession.h"
+#include "Repository/TransElem/zoTransElemTrdAccFrame.h"
+#include "Repository/TransElem/zoTransLookupCombo.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
-#include "libraries/Rvs/Source/Grid/RvsLookup.h"
 #include "libraries/TarvoLocale/Source/Translate.h"
-
-#include <QGroupBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -114,71 +110,66 @@ QString TAcceptDefaultAccount::Account() const {
 
 // --- the dialog ----------------------------------------------------------------------------
 
-TdlgAcceptPacket::TdlgAcceptPacket(TAcceptPacketDialogArgs args,
-                                   std::unique_ptr<IAcceptPacketSession> session)
-    : TdlgBaseAcceptPacket(nullptr, std::move(args.Rules), std::move(args.Packet),
-                           std::move(args.Action), args.Selected),
-      fSession(std::move(session)) {
-  setObjectName(QStringLiteral("dlgAcceptPacket"));
-  auto* layout = static_cast<QVBoxLayout*>(this->layout());
-  // Above the stretch that keeps the buttons at the bottom.
-  const int place = layout->count() - 2;
+const TTransDialogMeta& TdlgAcceptPacket::ClassMeta() {
+  static const TAcceptPacketDialogMeta kMeta(QStringLiteral("TdlgAcceptPacket"));
+  return kMeta;
+}
 
+TdlgAcceptPacket::TdlgAcceptPacket(const TTransDialogMeta& meta, TAcceptPacketDialogArgs args,
+                                   std::unique_ptr<IAcceptPacketSession> session, TDialogMode mode)
+    : TdlgBaseAcceptPacket(meta, std::move(args), mode), fSession(std::move(session)) {
   NoCpFirmMain = Text(u"NoCpFirmMain", NoCpFirmMain);
   NoCpFirmText = Text(u"NoCpFirmText", NoCpFirmText);
-  setWindowTitle(Text(u"Caption", windowTitle()));
-  fTrdAccGroup = new QGroupBox(
-      Text(u"frmTrdAcc.Caption", QStringLiteral(" Create accept orders using ")), this);
-  fTrdAccGroup->setObjectName(QStringLiteral("frmTrdAcc"));
-  auto* group = new QHBoxLayout(fTrdAccGroup);
-  auto* accountLabel =
-      new QLabel(Text(u"TrdAcc.Caption", QStringLiteral("Account:")), fTrdAccGroup);
-  fTrdAcc = new TRvsLookupCombo(fTrdAccGroup);
-  fTrdAcc->setObjectName(QStringLiteral("lcTrdAcc"));
-  fTrdAcc->Model().SetKeyField(QStringLiteral("TRDACCID"));
-  accountLabel->setBuddy(fTrdAcc);
-  group->addWidget(accountLabel);
-  group->addWidget(fTrdAcc, 1);
-  layout->insertWidget(place, fTrdAccGroup);
-
-  fTraderPanel = new QWidget(this);
-  fTraderPanel->setObjectName(QStringLiteral("TraderPanel"));
-  auto* trader = new QHBoxLayout(fTraderPanel);
-  trader->setContentsMargins(0, 0, 0, 0);
-  auto* traderLabel = new QLabel(Text(u"Trader.Caption", QStringLiteral("Trader:")), fTraderPanel);
-  traderLabel->setObjectName(QStringLiteral("Trader"));
-  fTrader = new TRvsLookupCombo(fTraderPanel);
-  fTrader->setObjectName(QStringLiteral("lcTrader"));
-  fTrader->Model().SetStyle(lcsDropDownList);
-  fTrader->Model().SetSortable(true);
-  fTrader->Model().SetKeyField(QStringLiteral("USERID"));
-  traderLabel->setBuddy(fTrader);
-  trader->addWidget(traderLabel);
-  trader->addWidget(fTrader, 1);
-  layout->insertWidget(place + 1, fTraderPanel);
-
-  // The counter orders' transaction tells whether the market takes client codes.
-  fClientCodes = fSession->ClientCodes(PacketRules().TransName());
-  Rules().GatherParams = [this](TRvsRecord*, TRvsParams& params) { GatherParams(params); };
-  FormCreate();
-  fTrader->Model().OnChange = [this] { UpdateActions(); };
-  UpdateActions();
-  resize(420, 284);
 }
 
 TdlgAcceptPacket::~TdlgAcceptPacket() {
-  fTrader->Model().OnChange = nullptr;
-  fTrader->SetListSource(nullptr);
+  if (fTrader) {
+    fTrader->OnChange = nullptr;
+    fTrader->SetListSource(nullptr);
+  }
   if (fOwnTraders) {
     delete fTraders;
   } else if (fTraders) {
     if (TUserFirmJunction* junction = fSession->Junction())
       junction->RemoveUsers(fTraders);
   }
-  fTrdAcc->SetListSource(nullptr);
-  delete fTrdAccs;
   if (fAccount)
     fAccount->OnReady = nullptr;
+}
+
+TTransLookupCombo* TdlgAcceptPacket::lcTrdAcc() const {
+  return fTrdAcc ? fTrdAcc->lcTrdAcc() : nullptr;
+}
+
+void TdlgAcceptPacket::BuildForm() {
+  TdlgBaseAcceptPacket::BuildForm();
+  SetCaption(Text(u"Caption", Caption()));
+  fTrdAcc = Add<TfrmTransElemTrdAccGroup>(QStringLiteral("frmTrdAcc"));
+  fTrdAcc->TrdAccBox()->SetCaption(
+      Text(u"frmTrdAcc.Caption", QStringLiteral(" Create accept orders using ")));
+  // No position code: the counter orders' account, client and reference only.
+  fTrdAcc->PosCode()->SetVisible(false);
+  fTrdAcc->edPosCode()->SetVisible(false);
+  // Without a chosen account an entry keeps the one its deal and the command give.
+  fTrdAcc->RequireValue = rvAny;
+  fTraderPanel = Add<TTransPanel>(QStringLiteral("TraderPanel"));
+  auto* traderLabel = fTraderPanel->Add<TTransLabel>(QStringLiteral("Trader"));
+  traderLabel->SetCaption(Text(u"Trader.Caption", QStringLiteral("Trader:")));
+  fTrader = fTraderPanel->Add<TTransLookupCombo>(QStringLiteral("lcTrader"));
+  fTrader->Model().SetStyle(lcsDropDownList);
+  fTrader->Model().SetSortable(true);
+  fTrader->SetKeyField(QStringLiteral("USERID"));
+  fTrader->TabStop = true;
+  traderLabel->FocusControl = fTrader;
+}
+
+bool TdlgAcceptPacket::DoFrameAction(TfrmBaseTransaction* frame, int action, void* parameter) {
+  const bool result = TdlgBaseAcceptPacket::DoFrameAction(frame, action, parameter);
+  // The frame shows the account's bank account in a line of its own where the edit is
+  // hidden; that line goes too.
+  if (frame == fTrdAcc && action == faInitializeControls)
+    fTrdAcc->lbPosCode()->SetVisible(false);
+  return result;
 }
 
 bool TdlgAcceptPacket::FirmFilterEnabled() const {
@@ -186,7 +177,10 @@ bool TdlgAcceptPacket::FirmFilterEnabled() const {
 }
 
 void TdlgAcceptPacket::FormCreate() {
-  fTrdAcc->setFocus();
+  TdlgBaseAcceptPacket::FormCreate();
+  SetActiveControl(fTrdAcc->lcTrdAcc());
+  // The counter orders' transaction tells whether the market takes client codes.
+  fClientCodes = fSession->ClientCodes(PacketRules().TransName());
   const QString ownFirm = fSession->OwnFirm();
   // The filtered firm, when the filter is on; else none (the own firm's accounts).
   const QString filtered = fSession->FilteredFirm().value_or(QString());
@@ -194,26 +188,21 @@ void TdlgAcceptPacket::FormCreate() {
     if (TUserFirmJunction* junction = fSession->Junction())
       fUserID = junction->UserOfFirm(filtered).trimmed();
   const QString firm = filtered.isEmpty() ? ownFirm : filtered;
-  // The trading accounts of the counter orders' firm.
-  if (TRvsTable* accounts = MainTable(*fSession, kTrdAcc)) {
-    fTrdAccs = accounts->Select(QStringLiteral("TRDACCID"), QString(),
-                                [firm](TRvsView*, TRvsRecord* row, bool& accept) {
-                                  accept = RowText(row, QStringLiteral("FIRMID")) == firm;
-                                });
-    fTrdAcc->SetListSource(fTrdAccs);
-    fTrdAcc->Model().SetListFields(QStringLiteral("TRDACCID"));
-  }
   if (!fClientCodes) {
     fAccount = std::make_unique<TAcceptDefaultAccount>(*fSession, firm);
     fAccount->OnReady = [this] { UpdateActions(); };
+  } else if (!filtered.isEmpty()) {
+    fTrdAcc->SetFirmId(filtered);
   }
   FillTraders(filtered);
+  fTrader->OnChange = [this] { UpdateActions(); };
+  UpdateActions();
 }
 
 // `firm`: the filtered firm; empty (an administrator's users of every firm) without one.
 void TdlgAcceptPacket::FillTraders(const QString& firm) {
   const QString ownUser = fSession->OwnUser();
-  fTrader->Model().SetDropDownCount(kTraderRows);
+  fTrader->FitDropDownCount(kTraderRows);
   if (!fSession->IsAdministrator()) {
     // The user himself, compared by value.
     if (TRvsTable* users = MainTable(*fSession, QStringLiteral("USERS"))) {
@@ -224,15 +213,16 @@ void TdlgAcceptPacket::FillTraders(const QString& firm) {
       fOwnTraders = true;
     }
     fTrader->SetListSource(fTraders);
-    fTrader->Model().SetListFields(QStringLiteral("USERNAME;USERID"));
+    fTrader->SetListFields(QStringLiteral("USERNAME;USERID"));
     fTrader->SetKeyValue(Variant(ownUser));
-    fTrader->setEnabled(false);
+    fTrader->SetEnabled(false);
     return;
   }
   if (TUserFirmJunction* junction = fSession->Junction())
     fTraders = junction->SelectUsers(firm, QStringLiteral("USERNAME"));
   fTrader->SetListSource(fTraders);
-  fTrader->Model().SetListFields(QStringLiteral("USERNAME;USERID"));
+  fTrader->SetListFields(QStringLiteral("USERNAME;USERID"));
+  fTrader->FitDropDownCount(kTraderRows);
   if (!fUserID.isEmpty())
     fTrader->SetKeyValue(Variant(fUserID));
 }
@@ -247,27 +237,38 @@ bool TdlgAcceptPacket::CheckCanShow() {
   return true;
 }
 
-bool TdlgAcceptPacket::InputAccepted() const {
+bool TdlgAcceptPacket::InputAccepted() {
   if (!TdlgBaseAcceptPacket::InputAccepted())
     return false;
   if (!fClientCodes && !(fAccount && fAccount->IsReady()))
     return false;
-  return !fTrader->isEnabled() || fTrader->Model().CurrentRow() != nullptr;
+  return !fTrader->Enabled() || fTrader->HasRow();
 }
 
-void TdlgAcceptPacket::GatherParams(TRvsParams& params) {
-  // The account group writes its choice over the deal's values.
-  if (fTrdAcc->Model().CurrentRow())
-    params.Put(QStringLiteral("ACCOUNT"), fTrdAcc->KeyValue());
+void TdlgAcceptPacket::GatherParams(TRvsParams* params) {
+  if (!CurrentRecord() || !params)
+    return;
+  const QString accountName = fTrdAcc->TrdAccName;
+  const TRvsParam* given = params->Find(accountName);
+  const bool hadAccount = given != nullptr;
+  const Variant account = given ? given->Value() : Variant();
+  // The frames write their choice over the deal's values.
+  TdlgBaseAcceptPacket::GatherParams(params);
+  if (!fTrdAcc->lcTrdAcc()->HasRow()) {
+    if (hadAccount)
+      params->Put(accountName, account);
+    else
+      params->Delete(accountName);
+  }
   const bool administrator = fSession->IsAdministrator();
   if (!fClientCodes && fAccount && (!administrator || FirmFilterEnabled())) {
-    TRvsParam* account = params.Put(QStringLiteral("ACCOUNT"), Variant(fAccount->Account()));
+    TRvsParam* account = params->Put(QStringLiteral("ACCOUNT"), Variant(fAccount->Account()));
     account->SetVisible(false);
   }
-  if (fTrader->isEnabled() && fTrader->Model().CurrentRow())
-    params.Put(QStringLiteral("USERFIRMID"), fTrader->KeyValue());
+  if (fTrader->Enabled() && fTrader->HasRow())
+    params->Put(QStringLiteral("USERFIRMID"), fTrader->KeyValue());
   else if (!fUserID.isEmpty())
-    params.Put(QStringLiteral("USERFIRMID"), Variant(fUserID));
+    params->Put(QStringLiteral("USERFIRMID"), Variant(fUserID));
 }
 
 std::unique_ptr<IAcceptPacketSession> MainWindowAcceptSession(TfmBaseMain* form) {
@@ -278,6 +279,7 @@ void RegisterAcceptPacketDialog() {
   RegisterAcceptPacketDialogClass(
       QStringLiteral("TdlgAcceptPacket"), [](TAcceptPacketDialogArgs args) {
         TfmBaseMain* form = args.Form;
-        return std::make_unique<TdlgAcceptPacket>(std::move(args), MainWindowAcceptSession(form));
+        return TdlgBaseAcceptPacket::Make<TdlgAcceptPacket>(
+            TdlgAcceptPacket::ClassMeta(), std::move(args), MainWindowAcceptSession(form));
       });
 }

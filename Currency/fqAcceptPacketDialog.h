@@ -1,18 +1,22 @@
 #pragma once
 // TdlgAcceptPacket: the currency edition's accept packet dialog. Over the base dialog's count
-// of the selected deals it chooses the trading account of the counter orders (group " Create
-// accept orders using ") and the trader, the firm's user on whose behalf they are entered:
+// of the selected deals it chooses the trading account, the client and the broker reference
+// of the counter orders (the account frame frmTrdAcc in the group " Create accept orders
+// using ", without the position code) and the trader, the firm's user on whose behalf they
+// are entered:
 // a user who is no administrator always enters them as himself; an administrator picks one
 // of the firm's users, the firm's special user first.
 //
 // Under the main window's firm filter the filtered firm is the firm of the counter orders:
-// its special user is the trader, its default account (on a market without client codes) the
-// account. A firm without a special user cannot accept deals: the dialog says so ("Negdeal
-// can not be accepted") and does not open.
+// its special user is the trader, its default account (on a market without client codes) or
+// (with client codes) the account frame's firm the account. A firm without a special user cannot
+// accept deals: the dialog says so ("Negdeal can not be accepted") and does not open.
 //
-// Each entry gets the default account under ACCOUNT (invisible) on a market without client
-// codes, except for an administrator without the firm filter, and the trader under
-// USERFIRMID. The saving buttons wait for the default account's data and for a trader.
+// Each entry gets the frame's ACCOUNT and, with client codes, its CLIENTCODE and BROKERREF
+// (else the client and reference joined in BROKERREF); on a market without client codes the
+// default account under ACCOUNT (invisible) in its place, except for an administrator
+// without the firm filter; and the trader under USERFIRMID. The saving buttons wait for the default
+// account's data and for a trader.
 //
 // Registered under "TdlgAcceptPacket" for the packet kinds that name it; what it asks of the
 // main window goes through IAcceptPacketSession.
@@ -27,8 +31,9 @@
 #include <memory>
 #include <optional>
 
-class QGroupBox;
-class TRvsLookupCombo;
+class TTransLookupCombo;
+class TTransPanel;
+class TfrmTransElemTrdAccGroup;
 class TRvsStore;
 class TRvsTable;
 class TRvsView;
@@ -89,41 +94,47 @@ class TdlgAcceptPacket : public TdlgBaseAcceptPacket {
   Q_OBJECT
 
  public:
-  TdlgAcceptPacket(TAcceptPacketDialogArgs args, std::unique_ptr<IAcceptPacketSession> session);
+  TdlgAcceptPacket(const TTransDialogMeta& meta, TAcceptPacketDialogArgs args,
+                   std::unique_ptr<IAcceptPacketSession> session, TDialogMode mode = dmPacket);
   ~TdlgAcceptPacket() override;
+  // The meta object of "TdlgAcceptPacket".
+  static const TTransDialogMeta& ClassMeta();
 
   // The message of a firm without a special user.
   QString NoCpFirmMain = QStringLiteral("Negdeal can not be accepted");
   QString NoCpFirmText = QStringLiteral(
       "Perhaps, the corresponding firm has no special user that can accept negdeals.");
 
-  QGroupBox* frmTrdAcc() const { return fTrdAccGroup; }
-  TRvsLookupCombo* lcTrdAcc() const { return fTrdAcc; }
-  TRvsLookupCombo* lcTrader() const { return fTrader; }
+  TfrmTransElemTrdAccGroup* frmTrdAcc() const { return fTrdAcc; }
+  TTransLookupCombo* lcTrdAcc() const;
+  TTransPanel* TraderPanel() const { return fTraderPanel; }
+  TTransLookupCombo* lcTrader() const { return fTrader; }
   TAcceptDefaultAccount* DefaultAccount() const { return fAccount.get(); }
   const QString& UserID() const { return fUserID; }
   // The market takes client codes in the counter orders' transaction.
   bool ClientCodes() const { return fClientCodes; }
 
   bool CheckCanShow() override;
-  bool InputAccepted() const override;
-  // What each entry gets over the deal's values.
-  virtual void GatherParams(TRvsParams& params);
+  bool InputAccepted() override;
+  // The frames' fields (account, client, reference), the default account on a market
+  // without client codes, and the trader.
+  void GatherParams(TRvsParams* params) override;
+  // The account frame shows no position code.
+  bool DoFrameAction(TfrmBaseTransaction* frame, int action, void* parameter) override;
 
  protected:
+  void BuildForm() override;
+  void FormCreate() override;
   IAcceptPacketSession& Session() const { return *fSession; }
 
  private:
-  void FormCreate();
   void FillTraders(const QString& firm);
   bool FirmFilterEnabled() const;
 
   std::unique_ptr<IAcceptPacketSession> fSession;
-  QGroupBox* fTrdAccGroup = nullptr;
-  TRvsLookupCombo* fTrdAcc = nullptr;
-  TRvsView* fTrdAccs = nullptr;
-  QWidget* fTraderPanel = nullptr;
-  TRvsLookupCombo* fTrader = nullptr;
+  TfrmTransElemTrdAccGroup* fTrdAcc = nullptr;
+  TTransPanel* fTraderPanel = nullptr;
+  TTransLookupCombo* fTrader = nullptr;
   // The trader list: made here (USERS of the own user), or the junction's.
   TRvsView* fTraders = nullptr;
   bool fOwnTraders = false;

@@ -44,7 +44,6 @@
 namespace {
 
 const QString kNegdeals = QStringLiteral("NEGDEALS");
-const QString kClientCode = QStringLiteral("CLIENTCODE");
 // The order method of the boards that take negotiated deals.
 constexpr uint32_t kNegdealMethod = 4;
 // The dialog's colour of its information texts.
@@ -73,20 +72,33 @@ QString Text(QStringView ident, const QString& english) {
 }
 
 // The parameters every entry starts from: the kind's accept action, whose references to the
-// deal's columns each entry fills from its own deal, and then the dialog's own values.
-std::unique_ptr<TRvsParams> SeedParams(const TOrderPacket& kind, const TRvsParams& gathered) {
+// deal's columns each entry fills from its own deal; the dialog's choices are gathered over
+// them for each entry.
+std::unique_ptr<TRvsParams> SeedParams(const TOrderPacket& kind) {
   auto seed = std::make_unique<TRvsParams>();
   if (TRvsContextAction* action = kind.GetAction(amAccept))
     if (const TRvsParams* templates = action->Params())
       seed->Assign(*templates);
-  for (int i = 0; i < gathered.Count(); ++i) {
-    const TRvsParam* param = gathered.Items(i);
-    // The dialog's own edits and the command's references stay out of the entries.
-    if (param->Name().startsWith(u'_') || param->Name().startsWith(u'$'))
-      continue;
-    seed->Put(param->Name(), param->Value())->SetVisible(param->Visible());
-  }
   return seed;
+}
+
+// The accept dialog's passes until the dialog has a packet: over no deal, for the
+// negotiated-deal transaction.
+TAcceptPacketDialogArgs AcceptArgs(QObject* owner, TRvsStore* store, TRvsMarketType market,
+                                   IUlsoManager* manager, TValueSets* valueSets) {
+  TAcceptPacketDialogArgs args;
+  args.Form = dynamic_cast<TfmBaseMain*>(owner);
+  args.Store = store;
+  args.Manager = manager;
+  args.ValueSets = valueSets;
+  args.Market = market;
+  args.Packet =
+      std::make_unique<TOrderPacketFrameRules>(QStringLiteral("NEGDEAL"), QString(), QString());
+  args.Action = std::make_unique<TRvsParams>();
+  args.Rules = std::make_unique<TAcceptPacketRules>(
+      amAccept, store ? store->FindTable(kNegdeals) : nullptr, std::vector<uint32_t>(),
+      *args.Packet, args.Action.get());
+  return args;
 }
 
 // The main window's session; the firm lists only when `lists` (the availability, asked on
@@ -123,8 +135,10 @@ TAuctionPacketSession MainWindowSession(bool lists = true) {
 
 TdlgAuctionPacket::TdlgAuctionPacket(const TTransDialogMeta& meta, QObject* owner, TRvsStore* store,
                                      TDialogMode mode, TRvsMarketType market, IUlsoManager* manager,
-                                     TValueSets* valueSets, TAuctionPacketSession session)
-    : TdlgBaseKQBuySell(meta, owner, store, mode, market, manager, valueSets),
+                                     TValueSets* valueSets, TAuctionPacketSession session,
+                                     std::unique_ptr<IAcceptPacketSession> accept)
+    : TdlgBuySellAcceptPacket(meta, AcceptArgs(owner, store, market, manager, valueSets),
+                              std::move(accept), mode),
       fSession(std::move(session)) {}
 
 TdlgAuctionPacket::~TdlgAuctionPacket() = default;
@@ -143,14 +157,20 @@ void TdlgAuctionPacket::SetPackets(TOrderPacket* spot, TOrderPacket* swap) {
   fPacket = fSwap ? swap : spot;
 }
 
+void TdlgAuctionPacket::BuildHeader() {
+  TdlgBuySellAcceptPacket::BuildHeader();
+  fSec = BuySellPanel()->Add<TfrmTransElemSecC>();
+}
+
+TTransControl* TdlgAuctionPacket::SourceParent() {
+  return BuySellPanel();
+}
+
 void TdlgAuctionPacket::BuildForm() {
-  TdlgBaseKQBuySell::BuildForm();
+  TdlgBuySellAcceptPacket::BuildForm();
   SetCaption(Text(u"Caption", QStringLiteral("REPO Auction Order Packet")));
   TTransRectangle* panel = BuySellPanel();
-  fSec = panel->Add<TfrmTransElemSecC>();
-  fHintMessage = panel->Add<TTransLabel>(QStringLiteral("HintMessage"));
-  fNoOrdersHint = panel->Add<TTransLabel>(QStringLiteral("NoOrdersHint"));
-  fNoOrdersHint->SetCaption(
+  NoOrdersHint()->SetCaption(
       Text(u"NoOrdersHint.Caption", QStringLiteral("No orders has been selected yet.")));
   fMatchOrders = panel->Add<TTransPanel>(QStringLiteral("MatchOrders"));
   fMatchOrders->SetCaption(Text(u"MatchOrders.Caption", QStringLiteral(" Match orders ")));
@@ -160,11 +180,7 @@ void TdlgAuctionPacket::BuildForm() {
   fCounterQty->SetCaption(
       Text(u"CounterQty.Caption",
            QStringLiteral("%s %[order;orders] to create, total lots: %s (%s %s)")));
-  fSaveToFile = Add<TTransButton>(QStringLiteral("SaveToFile"),
-                                  Text(u"SaveToFile.Caption", QStringLiteral("Save to File...")));
-  fSaveToFile->TabOrder = 2;
-  connect(fSaveToFile, &TTransButton::Clicked, this,
-          [this] { Guarded([this] { SaveToFileClick(); }); });
+  SaveToFileButton()->SetCaption(Text(u"SaveToFile.Caption", QStringLiteral("Save to File...")));
   fTimer = new QTimer(this);
   fTimer->setObjectName(QStringLiteral("Timer"));
   fTimer->setInterval(TAllotmentRecount::kDelayMs);
@@ -195,7 +211,6 @@ void TdlgAuctionPacket::FormCreate() {
   fQty->ValueParamName = QStringLiteral("_qty");
   fQty->ShowFaceValue = true;
   fQty->QtyLabel()->SetCaption(Text(u"frmQty.Qty.Caption", QStringLiteral("Total quantity:")));
-  fHintMessage->SetColor(kInfoTextColor);
   fCounterQty->SetVisible(false);
   TTabControlModel& tabs = BuySell()->Tabs();
   fBuyDirection =
@@ -208,41 +223,32 @@ void TdlgAuctionPacket::FormCreate() {
   }
   fBuySellDirection = fBuyDirection + u'/' + fSellDirection;
   fSellBuyDirection = fSellDirection + u'/' + fBuyDirection;
-  IUlsoManager* manager = Manager();
-  fClientCodes =
-      manager && manager->TransactionFields(QStringLiteral("ORDER")).contains(kClientCode);
-  TdlgBaseKQBuySell::FormCreate();
-  SetDesignedOkCaption(QStringLiteral("Save to Packet"));
-  // A packet is made afresh from the deals each time: there is nothing to repeat.
-  if (RepeatLink())
-    RepeatLink()->SetVisible(false);
-  if (!fClientCodes)
-    fAccount = std::make_unique<TDefaultAccount>(this);
+  TdlgBuySellAcceptPacket::FormCreate();
 }
 
 void TdlgAuctionPacket::GatherParams(TRvsParams* params) {
   if (TCbAuctions::IsNoCcpCbAuctionsBoard(CurrentBoard()))
     params->Put(QStringLiteral("CPFIRMID"), Variant(CentralBankPseudoFirm()));
   params->Put(QStringLiteral("TRDACCFIRMID"), Variant(fSession.UserFirm));
-  if (fAccount)
-    params->Put(QStringLiteral("ACCOUNT"), Variant(fAccount->Account()))->SetVisible(false);
-  TdlgBaseKQBuySell::GatherParams(params);
+  TdlgBuySellAcceptPacket::GatherParams(params);
+  // The cut-off and the total quantity are the dialog's own.
+  for (int i = params->Count() - 1; i >= 0; --i)
+    if (params->Items(i)->Name().startsWith(u'_'))
+      params->Delete(i);
 }
 
 bool TdlgAuctionPacket::InputAccepted() {
-  if (fAccount && !fAccount->IsReady())
-    return false;
-  return TdlgBaseKQBuySell::InputAccepted() && fAllotment && fAllotment->OutputQuantity() > 0;
+  return TdlgBuySellAcceptPacket::InputAccepted() && fAllotment && fAllotment->OutputQuantity() > 0;
 }
 
 void TdlgAuctionPacket::FrameChanged(TfrmBaseTransaction* sender, TTransControl* control) {
-  TdlgBaseKQBuySell::FrameChanged(sender, control);
+  TdlgBuySellAcceptPacket::FrameChanged(sender, control);
   if (sender == fPrice || sender == fQty)
     ParameterChange(control);
 }
 
 void TdlgAuctionPacket::SecurityChanged(TRvsRecord* security) {
-  TdlgBaseKQBuySell::SecurityChanged(security);
+  TdlgBuySellAcceptPacket::SecurityChanged(security);
   fSwap = security && Cell(security, QStringLiteral("INSTRTYPE")) == u"W";
   // A swap's cut-off is a rate, which may be negative or zero.
   fPrice->NegativeAllowed = fSwap;
@@ -257,9 +263,14 @@ void TdlgAuctionPacket::SecurityChanged(TRvsRecord* security) {
   UpdateSource();
 }
 
-void TdlgAuctionPacket::IndicateBuySell() {
-  TdlgBaseKQBuySell::IndicateBuySell();
+void TdlgAuctionPacket::UpdateBuySellPanel() {
+  TdlgBuySellAcceptPacket::UpdateBuySellPanel();
   UpdateSource();
+}
+
+void TdlgAuctionPacket::ApplyColors() {
+  TdlgBuySellAcceptPacket::ApplyColors();
+  HintMessage()->SetColor(kInfoTextColor);
 }
 
 TRvsTable* TdlgAuctionPacket::Deals() const {
@@ -311,11 +322,11 @@ void TdlgAuctionPacket::UpdateSource() {
     TAuctionAllotmentRules& rules = Counting();
     ListCandidates(rules);
     const int selected = int(rules.Deals().size());
-    fHintMessage->SetCaption(Format(
+    SetSelected(selected);
+    HintMessage()->SetCaption(Format(
         FormatPlural(Text(u"HintMessage.Caption", QStringLiteral("%d %[order;orders] selected.")),
                      selected),
         selected));
-    fNoOrdersHint->SetVisible(selected == 0);
     UpdateFilter();
     UpdateCounter();
   } catch (...) {
@@ -362,16 +373,9 @@ void TdlgAuctionPacket::TimerTimer() {
   fRecount->TimerTimer();
 }
 
-struct TdlgAuctionPacket::TPasses {
-  std::unique_ptr<TRvsParams> Seed;
-  std::unique_ptr<TOrderPacketFrameRules> Rules;
-  std::unique_ptr<TAuctionAllotmentRules> Passes;
-  TRvsTable* Table = nullptr;
-};
-
-std::unique_ptr<TdlgAuctionPacket::TPasses> TdlgAuctionPacket::MakePasses() {
+bool TdlgAuctionPacket::MakePasses() {
   if (!InputAccepted() || !fPacket)
-    return nullptr;
+    return false;
   // The packet repeats the count the user sees, made again over the deals as they are now.
   if (fTimer->isActive() || fRecount->NeedUpdateFilter())
     TimerTimer();
@@ -381,65 +385,39 @@ std::unique_ptr<TdlgAuctionPacket::TPasses> TdlgAuctionPacket::MakePasses() {
   TRvsTable* source = Deals();
   TRvsTable* table = store ? store->FindTable(fPacket->TableName()) : nullptr;
   if (!source || !table)
-    return nullptr;
-  auto made = std::make_unique<TPasses>();
-  made->Table = table;
-  TRvsParams gathered;
-  GatherParams(&gathered);
-  made->Seed = SeedParams(*fPacket, gathered);
-  made->Rules = TOrderPacketFrameRules::Create(fPacket->FrameClass(), fPacket->TransName(),
-                                               fPacket->DialogClass(), fPacket->ImporterClass());
+    return false;
+  std::unique_ptr<TRvsParams> seed = SeedParams(*fPacket);
+  std::unique_ptr<TOrderPacketFrameRules> rules =
+      TOrderPacketFrameRules::Create(fPacket->FrameClass(), fPacket->TransName(),
+                                     fPacket->DialogClass(), fPacket->ImporterClass());
   if (TfmBaseMain* form = TfmBaseMain::MainForm(); form && form->Ulso())
     form->Ulso()->LoadTableFromCache(table);
-  made->Rules->SetupGrid(table);
-  made->Rules->SetupColumns(fPacket->Columns());
+  rules->SetupGrid(table);
+  rules->SetupColumns(fPacket->Columns());
   // The same allotment over the packet's rules, counted as the user's last count was.
-  made->Passes = std::make_unique<TAuctionAllotmentRules>(source, *made->Rules, made->Seed.get());
-  ListCandidates(*made->Passes);
-  made->Passes->UpdateFilter();
-  made->Passes->UpdateCounter();
-  return made;
+  auto passes = std::make_unique<TAuctionAllotmentRules>(source, *rules, seed.get());
+  ListCandidates(*passes);
+  passes->UpdateFilter();
+  passes->UpdateCounter();
+  SetPasses(std::move(passes), std::move(rules), std::move(seed));
+  return true;
 }
 
 void TdlgAuctionPacket::OkClick() {
-  std::unique_ptr<TPasses> made = MakePasses();
-  if (!made || !made->Passes->Check())
-    return;
-  const int answer = made->Passes->ClearQuestion();
-  if (answer == mrCancel)
-    return;
-  if (answer == mrYes)
-    made->Table->Clear();
-  QApplication::setOverrideCursor(Qt::BusyCursor);
-  try {
-    fAdded = made->Passes->Take();
-  } catch (...) {
-    QApplication::restoreOverrideCursor();
-    throw;
-  }
-  QApplication::restoreOverrideCursor();
-  ShowTaskDialog(nullptr, TAcceptPacketRules::DoneText(fAdded), zoInformation, {mrOk});
-  if (fAdded > 0)
-    CloseDialog(mrOk);
+  if (MakePasses())
+    SaveToPacketClick();
 }
 
 void TdlgAuctionPacket::SaveToFileClick() {
-  std::unique_ptr<TPasses> made = MakePasses();
-  if (!made || !made->Passes->Check() || !FileChooser())
+  if (!MakePasses() || !Rules().Check() || !FileChooser())
     return;
   QString fileName;
   int filterIndex = 1;
   if (!FileChooser()(fileName, filterIndex))
     return;
-  const int written = made->Passes->SaveToFile(fileName, filterIndex, FormatSettings::fromLocale());
+  const int written = Rules().SaveToFile(fileName, filterIndex, FormatSettings::fromLocale());
   ShowTaskDialog(nullptr, TAcceptPacketRules::DoneText(written, fileName), zoInformation, {mrOk});
   CloseDialog(mrClose);
-}
-
-void TdlgAuctionPacket::UpdateActions() {
-  TdlgBaseKQBuySell::UpdateActions();
-  if (fSaveToFile)
-    fSaveToFile->SetEnabled(Ok()->Enabled());
 }
 
 // ----- the class ----------------------------------------------------------------------------
@@ -459,7 +437,8 @@ TdlgBaseTransaction* TAuctionPacketMeta::NewInstance(QObject* owner, TRvsStore* 
                                                      TDialogMode mode,
                                                      TRvsMarketType market) const {
   return new TdlgAuctionPacket(*this, owner, store, mode, market, TdlgBaseKQ::DefaultManager(),
-                               TdlgBaseKQ::DefaultValueSets(), Session());
+                               TdlgBaseKQ::DefaultValueSets(), Session(),
+                               MainWindowAcceptSession(TfmBaseMain::MainForm()));
 }
 
 TOrderPacket* ShowAuctionPacket(const TAuctionPacketMeta& meta, TRvsStore* store,

@@ -9,12 +9,17 @@
 // negotiated deals for a swap, with the allotted quantity. On "ACBT", the board without a
 // central counterparty, the entries name the bank's pseudo firm "*ЦБ" as their counterparty.
 //
+// It is the Buy/Sell accept packet dialog: its side tabs, its account group and trader below
+// them, and its "Save to Packet" and "Save to File..." run over the passes made afresh from
+// the allotment (MakePasses) each time.
+//
 // The cut-off price and the quantity ("_price", "_qty") are the dialog's own and never reach
 // an entry; the count below them follows the last edit after 500 ms (TAllotmentRecount). The
 // texts come from the language pack's section "AuctionPacket".
 
-#include "Core/TransDialogs/zoBaseKQBuySellDialog.h"
+#include "Core/TransDialogs/zoBaseKQDialog.h"
 #include "Currency/fqAcceptAllotment.h"
+#include "Currency/fqBuySellAcceptPacketDialog.h"
 #include "Currency/fqMainRules.h"
 #include "Platform/Rtl/ClassRegistry.h"
 
@@ -26,7 +31,6 @@
 #include <vector>
 
 class QTimer;
-class TDefaultAccount;
 class TOrderPacketFrameRules;
 class TOrderPacket;
 class TOrderPacketManager;
@@ -45,13 +49,15 @@ struct TAuctionPacketSession {
   bool Administrator = false;
 };
 
-class TdlgAuctionPacket : public TdlgBaseKQBuySell {
+class TdlgAuctionPacket : public TdlgBuySellAcceptPacket {
   Q_OBJECT
 
  public:
+  // `accept`: what the accept packet dialog asks of the main window.
   TdlgAuctionPacket(const TTransDialogMeta& meta, QObject* owner, TRvsStore* store,
                     TDialogMode mode, TRvsMarketType market, IUlsoManager* manager,
-                    TValueSets* valueSets, TAuctionPacketSession session);
+                    TValueSets* valueSets, TAuctionPacketSession session,
+                    std::unique_ptr<IAcceptPacketSession> accept);
   ~TdlgAuctionPacket() override;
 
   // The dialog serves a user of the central bank's firm who is not an administrator.
@@ -65,16 +71,12 @@ class TdlgAuctionPacket : public TdlgBaseKQBuySell {
   void SetPackets(TOrderPacket* spot, TOrderPacket* swap);
   // The packet the entries go to: the swap one for a swap security.
   TOrderPacket* Packet() const { return fPacket; }
-  // The entries the last "Save to Packet" added.
-  int Added() const { return fAdded; }
 
   TfrmTransElemSecC* frmSec() const { return fSec; }
   TfrmTransElemPriceC* frmPrice() const { return fPrice; }
   TfrmTransElemQtyC* frmQty() const { return fQty; }
   TTransPanel* MatchOrders() const { return fMatchOrders; }
   TTransLabel* CounterQty() const { return fCounterQty; }
-  TTransLabel* HintMessage() const { return fHintMessage; }
-  TTransLabel* NoOrdersHint() const { return fNoOrdersHint; }
   QTimer* Timer() const { return fTimer; }
   const QString& CpFirmID() const { return fCpFirmID; }
   const QStringList& CpFirmIDList() const { return fCpFirmIDList; }
@@ -86,8 +88,8 @@ class TdlgAuctionPacket : public TdlgBaseKQBuySell {
   int Count() const { return fCount; }
 
   // CPFIRMID "*ЦБ" on the board without a central counterparty; TRDACCFIRMID the user's firm;
-  // the account of the firm's default account on a market without client codes; then the
-  // side and the frames.
+  // then the accept packet's gathering (the side, the frames, the default account, the
+  // trader), without the dialog's own "_" edits.
   void GatherParams(TRvsParams* params) override;
   // Only with lots to allot (and the default account read).
   bool InputAccepted() override;
@@ -96,15 +98,15 @@ class TdlgAuctionPacket : public TdlgBaseKQBuySell {
   // A swap takes a rate that may be negative and the swap packet with its side texts.
   void SecurityChanged(TRvsRecord* security) override;
   // A side's change lists that side's candidates again.
-  void IndicateBuySell() override;
+  void UpdateBuySellPanel() override;
+  // The information colour of the hint.
+  void ApplyColors() override;
   // "Save to Packet": the entries of the allotment.
   void OkClick() override;
   // "Save to File...": the same entries written to a packet file, the packet left as it was;
   // the dialog closes with mrClose.
-  void SaveToFileClick();
-  TTransButton* SaveToFile() const { return fSaveToFile; }
-  // "Save to File..." follows OK.
-  void UpdateActions() override;
+  void SaveToFileClick() override;
+  TTransButton* SaveToFile() const { return SaveToFileButton(); }
 
   void ParameterChange(TTransControl* control);
   void TimerTimer();
@@ -114,14 +116,17 @@ class TdlgAuctionPacket : public TdlgBaseKQBuySell {
   void UpdateCounter();
 
  protected:
+  // The side tabs, the security on their panel.
+  void BuildHeader() override;
+  // The count of the candidates stands on the tabs' panel, below the security.
+  TTransControl* SourceParent() override;
   void BuildForm() override;
   void FormCreate() override;
 
  private:
-  // The passes over the allotment counted again, with the packet's rules; null without a
-  // packet or its table.
-  struct TPasses;
-  std::unique_ptr<TPasses> MakePasses();
+  // The passes over the allotment counted again, with the packet's rules, handed to the
+  // accept dialog; false without a packet or its table.
+  bool MakePasses();
   // The allotment over the session's NEGDEALS, made again when the table changed.
   TAuctionAllotmentRules& Counting();
   // The edits' choices into `rules`; the candidates listed again.
@@ -133,17 +138,12 @@ class TdlgAuctionPacket : public TdlgBaseKQBuySell {
 
   TAuctionPacketSession fSession;
   TfrmTransElemSecC* fSec = nullptr;
-  TTransLabel* fHintMessage = nullptr;
-  TTransLabel* fNoOrdersHint = nullptr;
   TTransPanel* fMatchOrders = nullptr;
   TfrmTransElemPriceC* fPrice = nullptr;
   TfrmTransElemQtyC* fQty = nullptr;
   TTransLabel* fCounterQty = nullptr;
   QTimer* fTimer = nullptr;
   std::unique_ptr<IRecountTimer> fRecountTimer;
-  TTransButton* fSaveToFile = nullptr;
-  std::unique_ptr<TDefaultAccount> fAccount;
-  bool fClientCodes = false;
 
   QString fCounterHint;
   // The cut-off edit's label: a price, or for a swap a rate.
@@ -161,7 +161,6 @@ class TdlgAuctionPacket : public TdlgBaseKQBuySell {
   TOrderPacket* fOrderPacketSwap = nullptr;
   TOrderPacket* fPacket = nullptr;
   bool fSwap = false;
-  int fAdded = 0;
   QString fBuyDirection;
   QString fSellDirection;
   QString fBuySellDirection;

@@ -1,124 +1,151 @@
 #include "Currency/fqBuySellAcceptPacketDialog.h"
 
-#include "Core/TransDialogs/zoBaseKQBuySellDialog.h"
+#include "Platform/Rtl/Input.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
+#include "libraries/TarvoControls/Source/TarvoTabControlModel.h"
 
-#include <QFrame>
-#include <QKeySequence>
-#include <QShortcut>
-#include <QTabBar>
-#include <QVBoxLayout>
+namespace {
 
-TdlgBuySellAcceptPacket::TdlgBuySellAcceptPacket(TAcceptPacketDialogArgs args,
-                                                 std::unique_ptr<IAcceptPacketSession> session,
-                                                 TDialogMode mode)
-    : TdlgAcceptPacket(std::move(args), std::move(session)), fMode(mode) {
-  setObjectName(QStringLiteral("dlgBuySellAcceptPacket"));
-  auto* layout = static_cast<QVBoxLayout*>(this->layout());
-  fBuySell = new QTabBar(this);
-  fBuySell->setObjectName(QStringLiteral("BuySell"));
-  fBuySell->setFocusPolicy(Qt::NoFocus);
-  fTabs = {{QLatin1Char('B'), QLatin1Char('B')}, {QLatin1Char('S'), QLatin1Char('S')}};
-  fBuySell->addTab(QStringLiteral("Buy"));
-  fBuySell->addTab(QStringLiteral("Sell"));
-  fPanel = new QFrame(this);
-  fPanel->setObjectName(QStringLiteral("BuySellPanel"));
-  fPanel->setAutoFillBackground(true);
-  fPanel->setMinimumHeight(24);
-  layout->insertWidget(0, fBuySell);
-  layout->insertWidget(1, fPanel);
-  ApplyColors();
-  connect(fBuySell, &QTabBar::currentChanged, this, [this](int) {
-    if (!fChanging)
-      BuySellChange();
-  });
-  // Ctrl+Tab switches the side wherever the focus is in the dialog.
-  auto* toggle = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
-  toggle->setContext(Qt::WindowShortcut);
-  connect(toggle, &QShortcut::activated, this, [this] { ToggleBuySell(); });
-  DisplayParams(Action());
-  resize(width(), 488);
+bool SideMayChange(TDialogMode mode) {
+  return mode == dmEnter || mode == dmPacket;
 }
 
-TdlgBuySellAcceptPacket::~TdlgBuySellAcceptPacket() = default;
+} // namespace
 
-const TdlgBuySellAcceptPacket::TBuySellTab*
-TdlgBuySellAcceptPacket::GetBuySellTab(int index) const {
-  return index >= 0 && index < int(fTabs.size()) ? &fTabs[size_t(index)] : nullptr;
+TdlgBuySellAcceptPacket::TdlgBuySellAcceptPacket(const TTransDialogMeta& meta,
+                                                 TAcceptPacketDialogArgs args,
+                                                 std::unique_ptr<IAcceptPacketSession> session,
+                                                 TDialogMode mode)
+    : TdlgAcceptPacket(meta, std::move(args), std::move(session), mode) {}
+
+TdlgBuySellAcceptPacket::~TdlgBuySellAcceptPacket() {
+  fBuySell.Release();
+  while (!fTabs.empty())
+    fTabs.pop_back();
+}
+
+void TdlgBuySellAcceptPacket::BuildHeader() {
+  TdlgAcceptPacket::BuildHeader();
+  fBuySell.Build(Add<TTransTabControl>(QStringLiteral("BuySell")), QStringLiteral("Buy"),
+                 QStringLiteral("Sell"), QStringLiteral("BuySellPanel"));
+  fBuySell.Tabs->TabOrder = 0;
+  TTabControlModel& tabs = fBuySell.Tabs->Tabs();
+  fTabs.push_back(std::make_unique<TBuySellTab>(&tabs, u'B', u'B'));
+  tabs.SetTabObject(0, fTabs.back().get());
+  fTabs.push_back(std::make_unique<TBuySellTab>(&tabs, u'S', u'S'));
+  tabs.SetTabObject(1, fTabs.back().get());
+  tabs.OnChange = [this] { Guarded([this] { BuySellChange(); }); };
+  tabs.OnChanging = [this] { return CanToggleBuySell(); };
+}
+
+void TdlgBuySellAcceptPacket::FormCreate() {
+  TdlgAcceptPacket::FormCreate();
+  ApplyColors();
+  UpdateBuySellPanel();
+}
+
+TBuySellTab* TdlgBuySellAcceptPacket::GetBuySellTab(int index) const {
+  const TTabControlModel& tabs = fBuySell.Tabs->Tabs();
+  if (index < 0 || index >= tabs.Count())
+    return nullptr;
+  return qobject_cast<TBuySellTab*>(tabs.TabObject(index));
 }
 
 QChar TdlgBuySellAcceptPacket::GetDirection() const {
-  const TBuySellTab* tab = GetBuySellTab(fBuySell->currentIndex());
-  return tab ? tab->BuySellCode : QChar();
+  const int index = fBuySell.TabIndex();
+  const TBuySellTab* tab = index == 0 || index == 1 ? GetBuySellTab(index) : nullptr;
+  return tab ? tab->BuySellCode() : QChar();
 }
 
 QChar TdlgBuySellAcceptPacket::GetDirectionColorCode() const {
-  const TBuySellTab* tab = GetBuySellTab(fBuySell->currentIndex());
-  return tab ? tab->ColorCode : QChar();
+  const int index = fBuySell.TabIndex();
+  const TBuySellTab* tab = index == 0 || index == 1 ? GetBuySellTab(index) : nullptr;
+  return tab ? tab->ColorCode() : QChar();
 }
 
 bool TdlgBuySellAcceptPacket::HasBuySell() const {
-  return fTabs.size() > 1;
+  return fBuySell.Tabs && fBuySell.Tabs->Tabs().Count() > 1;
 }
 
 bool TdlgBuySellAcceptPacket::CanToggleBuySell() const {
-  const int index = fBuySell->currentIndex();
-  return (fMode == dmEnter || fMode == dmPacket) && (index == 0 || index == 1) && HasBuySell();
+  const int index = fBuySell.TabIndex();
+  return SideMayChange(Mode()) && (index == 0 || index == 1) && HasBuySell();
 }
 
 void TdlgBuySellAcceptPacket::ToggleBuySell() {
   if (!CanToggleBuySell())
     return;
-  fChanging = true;
-  fBuySell->setCurrentIndex(fBuySell->currentIndex() == 0 ? 1 : 0);
-  fChanging = false;
-  BuySellChange();
+  TdlgAcceptPacket::ToggleBuySell();
+  TTabControlModel& tabs = fBuySell.Tabs->Tabs();
+  // The change handler colours the panel; the frames hear of the side once, below.
+  tabs.BeginUpdate();
+  tabs.SetTabIndex(tabs.TabIndex() == 1 ? 0 : 1);
+  tabs.EndUpdate();
+  UpdateBuySellPanel();
+  BuySellChanged(GetDirection());
+}
+
+bool TdlgBuySellAcceptPacket::DispatchDialogKey(const KeyInput& key) {
+  if (key.vk == 9 && (key.shift & ssCtrl) != 0 && CanToggleBuySell()) {
+    ToggleBuySell();
+    return true;
+  }
+  return TdlgAcceptPacket::DispatchDialogKey(key);
 }
 
 void TdlgBuySellAcceptPacket::BuySellChange() {
   UpdateBuySellPanel();
+  if (!fBuySell.Tabs->Tabs().Updating())
+    BuySellChanged(GetDirection());
 }
 
-void TdlgBuySellAcceptPacket::DisplayParams(const TRvsParams* params) {
-  const QChar wanted =
-      WantedBuySellCode(params, fTabs.empty() ? QChar(u'B') : fTabs[0].BuySellCode);
-  int chosen = fTabs.size() == 1 ? 0 : -1;
-  for (size_t i = 0; i < fTabs.size() && chosen < 0; ++i)
-    if (fTabs[i].BuySellCode == wanted)
-      chosen = int(i);
-  fChanging = true;
+void TdlgBuySellAcceptPacket::DisplayParams(TRvsParams* params) {
+  TdlgAcceptPacket::DisplayParams(params);
+  const TBuySellTab* first = GetBuySellTab(0);
+  const QChar wanted = WantedBuySellCode(params, first ? first->BuySellCode() : QChar(u'B'));
+  TTabControlModel& tabs = fBuySell.Tabs->Tabs();
+  int chosen = tabs.Count() == 1 ? 0 : -1;
+  for (int i = 0; i < tabs.Count() && chosen < 0; ++i)
+    if (const TBuySellTab* tab = GetBuySellTab(i); tab && tab->BuySellCode() == wanted)
+      chosen = i;
+  tabs.BeginUpdate();
   if (chosen >= 0)
-    fBuySell->setCurrentIndex(chosen);
-  if (fMode != dmEnter && fMode != dmPacket && chosen >= 0) {
-    // Only the side asked for remains, last tab first.
-    for (int i = int(fTabs.size()) - 1; i >= 0; --i)
-      if (i != chosen) {
-        fTabs.erase(fTabs.begin() + i);
-        fBuySell->removeTab(i);
-      }
-  }
-  fChanging = false;
+    tabs.SetTabIndex(chosen);
+  tabs.EndUpdate();
   UpdateBuySellPanel();
+  BuySellChanged(GetDirection());
+  if (!SideMayChange(Mode()) && chosen >= 0) {
+    // Only the side asked for remains; freeing a tab's object removes its tab, last first.
+    const TBuySellTab* keep = GetBuySellTab(chosen);
+    for (auto it = fTabs.end(); it != fTabs.begin();) {
+      --it;
+      if (it->get() != keep)
+        it = fTabs.erase(it);
+    }
+  }
 }
 
-void TdlgBuySellAcceptPacket::GatherParams(TRvsParams& params) {
-  const QChar direction = GetDirection();
-  params.Put(QStringLiteral("BUYSELL"),
-             Variant(direction.isNull() ? QString() : QString(direction)));
+void TdlgBuySellAcceptPacket::GatherParams(TRvsParams* params) {
+  if (CurrentRecord() && params) {
+    const QChar direction = GetDirection();
+    params->Put(QStringLiteral("BUYSELL"),
+                Variant(direction.isNull() ? QString() : QString(direction)));
+  }
   TdlgAcceptPacket::GatherParams(params);
 }
 
 void TdlgBuySellAcceptPacket::UpdateBuySellPanel() {
+  if (!fBuySell.Panel)
+    return;
   uint32_t color = kDefaultPanelColor;
   const QChar code = GetDirectionColorCode();
   if (!code.isNull())
     color = Session().EntryColor(code, kDefaultPanelColor);
-  QPalette palette = fPanel->palette();
-  palette.setColor(QPalette::Window, QColor::fromRgba(color));
-  fPanel->setPalette(palette);
+  fBuySell.Panel->SetFillColor(color);
 }
 
 void TdlgBuySellAcceptPacket::SettingsChanged() {
+  TdlgAcceptPacket::SettingsChanged();
   UpdateBuySellPanel();
   ApplyColors();
 }

@@ -7,15 +7,14 @@
 // dialog, which places its frames on BuySellPanel and recounts its candidates when the
 // side changes (UpdateBuySellPanel).
 
-#include "Core/TransDialogs/zoTransTypes.h"
+#include "Core/TransDialogs/zoBaseKQBuySellDialog.h"
+#include "Core/TransDialogs/zoTransSideControls.h"
 #include "Currency/fqAcceptPacketDialog.h"
 
 #include <QChar>
 
+#include <memory>
 #include <vector>
-
-class QFrame;
-class QTabBar;
 
 class TdlgBuySellAcceptPacket : public TdlgAcceptPacket {
   Q_OBJECT
@@ -24,48 +23,44 @@ class TdlgBuySellAcceptPacket : public TdlgAcceptPacket {
   static constexpr uint32_t kDefaultPanelColor = 0xFFF5F5F5u;
 
   // `mode`: dmEnter or dmPacket keep both sides.
-  TdlgBuySellAcceptPacket(TAcceptPacketDialogArgs args,
+  TdlgBuySellAcceptPacket(const TTransDialogMeta& meta, TAcceptPacketDialogArgs args,
                           std::unique_ptr<IAcceptPacketSession> session,
                           TDialogMode mode = dmPacket);
+  // Frees the tabs' objects from the last to the first.
   ~TdlgBuySellAcceptPacket() override;
 
-  // A side tab: its direction and the key of its entry colour.
-  struct TBuySellTab {
-    QChar BuySellCode;
-    QChar ColorCode;
-  };
-
-  QTabBar* BuySell() const { return fBuySell; }
-  QFrame* BuySellPanel() const { return fPanel; }
-  TDialogMode Mode() const { return fMode; }
+  TTransTabControl* BuySell() const { return fBuySell.Tabs; }
+  TTransRectangle* BuySellPanel() const { return fBuySell.Panel; }
 
   // The active tab's direction or colour key; the null character without an active tab.
   QChar GetDirection() const;
   QChar GetDirectionColorCode() const;
-  const TBuySellTab* GetBuySellTab(int index) const;
-  bool HasBuySell() const;
-  bool CanToggleBuySell() const;
-  void ToggleBuySell();
+  TBuySellTab* GetBuySellTab(int index) const;
+  bool HasBuySell() const override;
+  bool CanToggleBuySell() const override;
+  void ToggleBuySell() override;
+  // Ctrl+Tab toggles the side when it may.
+  bool DispatchDialogKey(const KeyInput& key) override;
 
   // Chooses the tab of BUYSELL ("S" for "S", "B" for anything else, the first tab without
   // one); outside enter and packet modes drops the tabs of the other side.
-  virtual void DisplayParams(const TRvsParams* params);
+  void DisplayParams(TRvsParams* params) override;
   // BUYSELL from the chosen tab, then the accept packet's gathering.
-  void GatherParams(TRvsParams& params) override;
+  void GatherParams(TRvsParams* params) override;
   // The panel's colour for the chosen side; descendants recount after it.
   virtual void UpdateBuySellPanel();
   // Empty here; descendants colour their texts.
   virtual void ApplyColors() {}
-  void SettingsChanged();
+  void SettingsChanged() override;
 
  protected:
+  void BuildHeader() override;
+  void FormCreate() override;
   // The side changed (a toggle or a tab click).
   void BuySellChange();
 
  private:
-  QTabBar* fBuySell = nullptr;
-  QFrame* fPanel = nullptr;
-  std::vector<TBuySellTab> fTabs;
-  TDialogMode fMode;
-  bool fChanging = false;
+  TSideTabs fBuySell;
+  // The side tabs' objects, owned (the tab control, a child control, outlives them).
+  std::vector<std::unique_ptr<TBuySellTab>> fTabs;
 };

@@ -1,7 +1,7 @@
 #include "Core/Packets/zoAcceptPacketDialog.h"
 
+#include "Core/MainForm/zoBaseMainForm.h"
 #include "Core/Packets/zoAcceptPacket.h"
-#include "Core/Packets/zoOrderPacketDialog.h"
 #include "Core/Packets/zoOrderPacketFrame.h"
 #include "Core/Packets/zoOrderPackets.h"
 #include "Platform/Rtl/Format.h"
@@ -11,12 +11,10 @@
 #include "libraries/Rvs/Source/Data/RvsTables.h"
 #include "libraries/TarvoLocale/Source/zoConsts.h"
 
-#include <QApplication>
-#include <QCheckBox>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QVBoxLayout>
+#include "Core/TransDialogs/zoTransControls.h"
+
+#include <QCursor>
+#include <QGuiApplication>
 
 namespace {
 
@@ -28,45 +26,65 @@ QString TextOf(const std::exception& error) {
 
 } // namespace
 
-TdlgBaseAcceptPacket::TdlgBaseAcceptPacket(QWidget* owner,
-                                           std::unique_ptr<TAcceptPacketRules> rules,
-                                           std::unique_ptr<TOrderPacketFrameRules> packet,
-                                           std::unique_ptr<TRvsParams> action, int selected)
-    : TdlgBase(owner), fPacket(std::move(packet)), fAction(std::move(action)),
-      fRules(std::move(rules)), fSelected(selected) {
-  setObjectName(QStringLiteral("dlgBaseAcceptPacket"));
-  setWindowTitle(QStringLiteral("Create Accept Order Packet"));
-  auto* layout = new QVBoxLayout(this);
-  fHintMessage = new QLabel(
-      Format(FormatPlural(QStringLiteral("%d %[order;orders] selected."), selected), selected),
-      this);
-  fHintMessage->setObjectName(QStringLiteral("HintMessage"));
-  layout->addWidget(fHintMessage);
-  fProgressLabel = new QLabel(QStringLiteral("Creating order packet..."), this);
-  fProgressLabel->setObjectName(QStringLiteral("ProgressLabel"));
-  fProgressLabel->setVisible(false);
-  layout->addWidget(fProgressLabel);
-  fNoOrdersHint = new QLabel(QStringLiteral("No orders has been selected yet."), this);
-  fNoOrdersHint->setObjectName(QStringLiteral("NoOrdersHint"));
-  fNoOrdersHint->setVisible(selected == 0);
-  layout->addWidget(fNoOrdersHint);
-  layout->addStretch();
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  fSaveToPacket = new QPushButton(QStringLiteral("Save to Packet"), this);
-  fSaveToPacket->setObjectName(QStringLiteral("Ok"));
-  fSaveToPacket->setDefault(true);
-  fSaveToFile = new QPushButton(QStringLiteral("Save to File..."), this);
-  fSaveToFile->setObjectName(QStringLiteral("SaveToFile"));
-  fCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  fCancel->setObjectName(QStringLiteral("Cancel"));
-  for (QPushButton* button : {fSaveToPacket, fSaveToFile, fCancel})
-    buttons->addWidget(button);
-  layout->addLayout(buttons);
-  UpdateActions();
-  connect(fSaveToPacket, &QPushButton::clicked, this, [this] { SaveToPacketClick(); });
-  connect(fSaveToFile, &QPushButton::clicked, this, [this] { SaveToFileClick(); });
-  connect(fCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+TdlgBaseAcceptPacket::TFileDialog& TdlgBaseAcceptPacket::FileDialog() {
+  static TFileDialog dialog;
+  return dialog;
+}
+
+void TdlgBaseAcceptPacket::SetFileDialog(TFileDialog dialog) {
+  FileDialog() = std::move(dialog);
+}
+
+TdlgBaseTransaction* TAcceptPacketDialogMeta::NewInstance(QObject* owner, TRvsStore* store,
+                                                          TDialogMode mode,
+                                                          TRvsMarketType market) const {
+  (void)owner;
+  (void)store;
+  (void)mode;
+  (void)market;
+  return nullptr;
+}
+
+TdlgBaseAcceptPacket::TdlgBaseAcceptPacket(const TTransDialogMeta& meta,
+                                           TAcceptPacketDialogArgs args, TDialogMode mode)
+    : TdlgBaseKQ(meta, args.Form, args.Store, mode, args.Market, args.Manager, args.ValueSets),
+      fPacket(std::move(args.Packet)), fAction(std::move(args.Action)),
+      fRules(std::move(args.Rules)), fSelected(args.Selected) {
+  // The packet's transaction: the frames ask the facade of its fields (client codes).
+  SetTransactionName(fPacket->TransName());
+  SaveLastUsedParams = false;
+  // Each entry: the record's values, then the frames' fields over them.
+  fRules->GatherParams = [this](TRvsRecord* record, TRvsParams& params) {
+    GatherParamsFor(record, &params);
+  };
+}
+
+void TdlgBaseAcceptPacket::GatherParamsFor(TRvsRecord* record, TRvsParams* params) {
+  fCurrentRecord = record;
+  try {
+    GatherParams(params);
+  } catch (...) {
+    fCurrentRecord = nullptr;
+    throw;
+  }
+  fCurrentRecord = nullptr;
+}
+
+void TdlgBaseAcceptPacket::SetPasses(std::unique_ptr<TAcceptPacketRules> rules,
+                                     std::unique_ptr<TOrderPacketFrameRules> packet,
+                                     std::unique_ptr<TRvsParams> action) {
+  // The old passes refer to the old packet's rules; they go first.
+  fRules = std::move(rules);
+  fPacket = std::move(packet);
+  fAction = std::move(action);
+  fRules->GatherParams = [this](TRvsRecord* record, TRvsParams& params) {
+    GatherParamsFor(record, &params);
+  };
+}
+
+void TdlgBaseAcceptPacket::SetSelected(int count) {
+  fSelected = count;
+  DisplaySource();
 }
 
 TdlgBaseAcceptPacket::~TdlgBaseAcceptPacket() {
@@ -74,10 +92,64 @@ TdlgBaseAcceptPacket::~TdlgBaseAcceptPacket() {
   fRules.reset();
 }
 
+void TdlgBaseAcceptPacket::BuildForm() {
+  TdlgBaseKQ::BuildForm();
+  SetCaption(QStringLiteral("Create Accept Order Packet"));
+  BuildHeader();
+  TTransControl* source = SourceParent();
+  fHintMessage = source->Add<TTransLabel>(QStringLiteral("HintMessage"));
+  fProgressLabel = source->Add<TTransLabel>(QStringLiteral("ProgressLabel"));
+  fProgressLabel->SetCaption(QStringLiteral("Creating order packet..."));
+  fProgressLabel->SetVisible(false);
+  fNoOrdersHint = source->Add<TTransLabel>(QStringLiteral("NoOrdersHint"));
+  fNoOrdersHint->SetCaption(QStringLiteral("No orders has been selected yet."));
+  fSaveToFile = Add<TTransButton>(QStringLiteral("SaveToFile"), QStringLiteral("Save to File..."));
+  fSaveToFile->TabOrder = 1000;
+  connect(fSaveToFile, &TTransButton::Clicked, this,
+          [this] { Guarded([this] { SaveToFileClick(); }); });
+  DisplaySource();
+}
+
+void TdlgBaseAcceptPacket::FormCreate() {
+  TdlgBaseKQ::FormCreate();
+  Ok()->SetCaption(QStringLiteral("Save to Packet"));
+}
+
+void TdlgBaseAcceptPacket::DisplaySource() {
+  fHintMessage->SetCaption(
+      Format(FormatPlural(QStringLiteral("%d %[order;orders] selected."), fSelected), fSelected));
+  fNoOrdersHint->SetVisible(fSelected == 0);
+}
+
+void TdlgBaseAcceptPacket::DisplayParams(TRvsParams* params) {
+  DisplaySource();
+  TdlgBaseKQ::DisplayParams(params);
+  // The buttons follow what the frames now show.
+  UpdateActions();
+}
+
+void TdlgBaseAcceptPacket::GatherParams(TRvsParams* params) {
+  if (!fCurrentRecord || !params)
+    return;
+  TdlgBaseKQ::GatherParams(params);
+}
+
+QObject* TdlgBaseAcceptPacket::PopupParent() const {
+  return View() ? View()->Window() : nullptr;
+}
+
+bool TdlgBaseAcceptPacket::InputAccepted() {
+  return fSelected > 0 && TdlgBaseKQ::InputAccepted();
+}
+
 void TdlgBaseAcceptPacket::UpdateActions() {
-  const bool accepted = InputAccepted();
-  fSaveToPacket->setEnabled(accepted);
-  fSaveToFile->setEnabled(accepted);
+  TdlgBaseKQ::UpdateActions();
+  if (fSaveToFile && Ok())
+    fSaveToFile->SetEnabled(Ok()->Enabled());
+}
+
+void TdlgBaseAcceptPacket::OkClick() {
+  SaveToPacketClick();
 }
 
 void TdlgBaseAcceptPacket::SaveToPacketClick() {
@@ -93,22 +165,22 @@ void TdlgBaseAcceptPacket::SaveToPacketClick() {
     if (answer == mrYes)
       if (TRvsTable* table = fPacket->Table())
         table->Clear();
-    fProgressLabel->setVisible(true);
-    QApplication::setOverrideCursor(Qt::BusyCursor);
+    fProgressLabel->SetVisible(true);
+    QGuiApplication::setOverrideCursor(QCursor(Qt::BusyCursor));
     try {
       fAdded = fRules->Take();
     } catch (...) {
-      QApplication::restoreOverrideCursor();
-      fProgressLabel->setVisible(false);
+      QGuiApplication::restoreOverrideCursor();
+      fProgressLabel->SetVisible(false);
       throw;
     }
-    QApplication::restoreOverrideCursor();
-    fProgressLabel->setVisible(false);
-    ShowTaskDialog(this, TAcceptPacketRules::DoneText(fAdded), zoInformation, {mrOk});
+    QGuiApplication::restoreOverrideCursor();
+    fProgressLabel->SetVisible(false);
+    ShowTaskDialog(PopupParent(), TAcceptPacketRules::DoneText(fAdded), zoInformation, {mrOk});
     if (fAdded > 0)
-      done(mrOk);
+      CloseDialog(mrOk);
   } catch (const std::exception& error) {
-    ShowTaskDialog(this, TextOf(error), zoError, {mrOk});
+    ShowTaskDialog(PopupParent(), TextOf(error), zoError, {mrOk});
   }
 }
 
@@ -120,16 +192,18 @@ void TdlgBaseAcceptPacket::SaveToFileClick() {
       return;
     QString fileName;
     int filterIndex = 1;
-    if (!RunPacketFileDialog(this, QStringLiteral("Save Order Packet"),
-                             QStringLiteral("CSV (comma-separated) (*.csv)|*.csv|Text Files "
-                                            "(tab-separated) (*.txt)|*.txt"),
-                             fileName, filterIndex, true))
+    if (!FileDialog() ||
+        !FileDialog()(PopupParent(), QStringLiteral("Save Order Packet"),
+                      QStringLiteral("CSV (comma-separated) (*.csv)|*.csv|Text Files "
+                                     "(tab-separated) (*.txt)|*.txt"),
+                      fileName, filterIndex))
       return;
     const int written = fRules->SaveToFile(fileName, filterIndex, FormatSettings::fromLocale());
-    ShowTaskDialog(this, TAcceptPacketRules::DoneText(written, fileName), zoInformation, {mrOk});
-    done(mrClose);
+    ShowTaskDialog(PopupParent(), TAcceptPacketRules::DoneText(written, fileName), zoInformation,
+                   {mrOk});
+    CloseDialog(mrClose);
   } catch (const std::exception& error) {
-    ShowTaskDialog(this, TextOf(error), zoError, {mrOk});
+    ShowTaskDialog(PopupParent(), TextOf(error), zoError, {mrOk});
   }
 }
 
@@ -138,33 +212,36 @@ bool& TdlgStoreOrdersToPacket::RememberedUseBalance() {
   return useBalance;
 }
 
-TdlgStoreOrdersToPacket::TdlgStoreOrdersToPacket(QWidget* owner,
-                                                 std::unique_ptr<TAcceptPacketRules> rules,
-                                                 std::unique_ptr<TOrderPacketFrameRules> packet,
-                                                 std::unique_ptr<TRvsParams> action, int selected)
-    : TdlgBaseAcceptPacket(owner, std::move(rules), std::move(packet), std::move(action),
-                           selected) {
-  setObjectName(QStringLiteral("dlgStoreOrdersToPacket"));
-  setWindowTitle(QStringLiteral("Save Orders to Packet"));
-  fUseBalance = new QCheckBox(QStringLiteral("Use Balance instead of Quantity"), this);
-  fUseBalance->setObjectName(QStringLiteral("cbUseBalance"));
-  static_cast<QVBoxLayout*>(layout())->insertWidget(1, fUseBalance);
-  auto* store = dynamic_cast<TStoreOrdersPacketRules*>(&Rules());
-  const bool available = store && store->BalanceAvailable();
-  fUseBalance->setEnabled(available);
-  fUseBalance->setChecked(available && RememberedUseBalance());
-  if (store)
-    store->SetUseBalance(fUseBalance->isChecked());
-  connect(fUseBalance, &QCheckBox::toggled, this, [store](bool checked) {
-    if (store)
-      store->SetUseBalance(checked);
+TdlgStoreOrdersToPacket::TdlgStoreOrdersToPacket(const TTransDialogMeta& meta,
+                                                 TAcceptPacketDialogArgs args)
+    : TdlgBaseAcceptPacket(meta, std::move(args)) {
+  // Its last state is kept when the dialog closes, unless it was cancelled.
+  connect(this, &TdlgBaseTransaction::ModalResultChanged, this, [this] {
+    if (ModalResult() != 0 && ModalResult() != mrCancel && fUseBalance && fUseBalance->Enabled())
+      RememberedUseBalance() = fUseBalance->Checked();
   });
 }
 
-void TdlgStoreOrdersToPacket::done(int result) {
-  if (result != mrCancel && fUseBalance->isEnabled())
-    RememberedUseBalance() = fUseBalance->isChecked();
-  TdlgBaseAcceptPacket::done(result);
+void TdlgStoreOrdersToPacket::BuildForm() {
+  TdlgBaseAcceptPacket::BuildForm();
+  SetCaption(QStringLiteral("Save Orders to Packet"));
+  fUseBalance = Add<TTransCheckBox>(QStringLiteral("cbUseBalance"));
+  fUseBalance->SetCaption(QStringLiteral("Use Balance instead of Quantity"));
+  fUseBalance->TabStop = true;
+}
+
+void TdlgStoreOrdersToPacket::FormCreate() {
+  TdlgBaseAcceptPacket::FormCreate();
+  auto* store = dynamic_cast<TStoreOrdersPacketRules*>(&Rules());
+  const bool available = store && store->BalanceAvailable();
+  fUseBalance->SetEnabled(available);
+  fUseBalance->SetChecked(available && RememberedUseBalance());
+  if (store)
+    store->SetUseBalance(fUseBalance->Checked());
+  connect(fUseBalance, &TTransControl::ValueChanged, this, [this, store] {
+    if (store)
+      store->SetUseBalance(fUseBalance->Checked());
+  });
 }
 
 TAcceptPacketDialogArgs::TAcceptPacketDialogArgs() = default;
@@ -185,13 +262,11 @@ std::shared_ptr<TAcceptPacketDialogClass> FindAcceptPacketDialogClass(const QStr
 
 void RegisterBaseAcceptPacketDialogs() {
   RegisterAcceptPacketDialogClass(kAcceptPacketDialog, [](TAcceptPacketDialogArgs args) {
-    return std::make_unique<TdlgBaseAcceptPacket>(nullptr, std::move(args.Rules),
-                                                  std::move(args.Packet), std::move(args.Action),
-                                                  args.Selected);
+    static const TAcceptPacketDialogMeta kMeta(kAcceptPacketDialog);
+    return TdlgBaseAcceptPacket::Make<TdlgBaseAcceptPacket>(kMeta, std::move(args));
   });
   RegisterAcceptPacketDialogClass(kStorePacketDialog, [](TAcceptPacketDialogArgs args) {
-    return std::make_unique<TdlgStoreOrdersToPacket>(nullptr, std::move(args.Rules),
-                                                     std::move(args.Packet), std::move(args.Action),
-                                                     args.Selected);
+    static const TAcceptPacketDialogMeta kMeta(kStorePacketDialog);
+    return TdlgBaseAcceptPacket::Make<TdlgStoreOrdersToPacket>(kMeta, std::move(args));
   });
 }

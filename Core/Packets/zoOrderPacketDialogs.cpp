@@ -145,13 +145,22 @@ class TOrderPacketDialogs : public IOrderPacketDialogs {
     passes->QuoteMode = selection.KeyColumn == u"QUOTENO";
     TAcceptPacketDialogArgs args;
     args.Form = &form;
+    args.Store = store;
+    args.Manager = TdlgBaseKQ::DefaultManager();
+    args.ValueSets = TdlgBaseKQ::DefaultValueSets();
+    args.Market = form.CurrentMarket();
     args.Selected = int(deals.size());
     args.Rules = std::move(passes);
     args.Packet = std::move(rules);
     args.Action = std::move(seed);
     std::unique_ptr<TdlgBaseAcceptPacket> dialog = dialogClass->Create(std::move(args));
-    if (!dialog || !dialog->CheckCanShow())
+    if (!dialog)
       return false;
+    // The command's parameters with the source ("$TableId", "$TableName"); the showing asks
+    // the dialog whether it may show.
+    TRvsParams shown;
+    shown.Assign(params);
+    dialog->RestoreParams(&shown);
     return dialog->ShowModal() == mrOk;
   }
 
@@ -209,6 +218,12 @@ void FillOrderPackets(TfmBaseMain& form, TOrderPacketManager& registry,
 
 void InstallOrderPacketDialogs(TEditionPackets edition) {
   RegisterBaseAcceptPacketDialogs();
+  TdlgBaseAcceptPacket::SetFileDialog([](QObject* parent, const QString& title,
+                                         const QString& filter, QString& fileName,
+                                         int& filterIndex) {
+    return RunPacketFileDialog(qobject_cast<QWidget*>(parent), title, filter, fileName, filterIndex,
+                               true);
+  });
   SetOrderPacketDialogs(std::make_unique<TOrderPacketDialogs>(std::move(edition)));
   InstallMultipleExecuteWindow();
 }

@@ -5,6 +5,7 @@
 // and its run matches both deals on the exchange.
 
 #include "tests/Currency/Demo/DemoRun.h"
+#include "tests/support/AcceptPacketWindows.h"
 #include "tests/support/Screenshot.h"
 
 #include "Core/MainForm/zoBaseMainFormActions.h"
@@ -81,14 +82,19 @@ TEST(OrderPacketAcceptLogon, TwoReceivedNegdealsAreAcceptedIntoAPacketAndMatched
   dialogs.Answer(mrOk, S("2 orders added to packet"));
   QString hint;
   bool shown = false;
-  QTimer::singleShot(0, [&] {
-    auto* accept = qobject_cast<TdlgBaseAcceptPacket*>(QApplication::activeModalWidget());
-    ASSERT_NE(accept, nullptr);
+  OnAcceptDialog<TdlgBaseAcceptPacket>([&](TdlgBaseAcceptPacket& dialog) {
+    TdlgBaseAcceptPacket* accept = &dialog;
     shown = true;
-    EXPECT_EQ(accept->windowTitle(), S("Create Accept Order Packet"));
-    hint = accept->findChild<QLabel*>(S("HintMessage"))->text();
-    Screenshot(*accept, S("accept-negdeals-to-packet"));
-    QTest::mouseClick(accept->SaveToPacketButton(), Qt::LeftButton);
+    TfmTransDialog* window = WindowOf(*accept);
+    EXPECT_EQ(window->windowTitle(), S("Create Accept Order Packet"));
+    hint = window->findChild<QLabel*>(S("HintMessage"))->text();
+    Screenshot(*window, S("accept-negdeals-to-packet"));
+    QWidget* save = WidgetOf(*accept, accept->SaveToPacketButton());
+    ASSERT_NE(save, nullptr);
+    EXPECT_TRUE(save->isEnabled());
+    if (!save->isEnabled())
+      accept->CloseDialog(mrCancel);
+    QTest::mouseClick(save, Qt::LeftButton);
   });
   core.ActionCatalogue()->FindAction(S("AcceptPacket"))->Execute();
   ASSERT_TRUE(shown);

@@ -9,6 +9,7 @@
 #include "tests/Currency/Demo/PacketSteps.h"
 
 #include "Currency/fqOrderDialog.h"
+#include "tests/support/AcceptPacketWindows.h"
 #include "tests/support/FixtureTables.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/TestOrderDialog.h"
@@ -346,13 +347,12 @@ TEST(OrderPacketLogon, OwnOrdersSelectedInTheOrdersWindowAreSavedToThePacket) {
   ASSERT_EQ(grid.Selection()->Count(), 3);
   dialogs.Answer(mrOk, S("3 orders added to packet"));
   bool shown = false;
-  QTimer::singleShot(0, [&] {
-    auto* store = qobject_cast<TdlgStoreOrdersToPacket*>(QApplication::activeModalWidget());
-    ASSERT_NE(store, nullptr);
+  OnAcceptDialog<TdlgStoreOrdersToPacket>([&](TdlgStoreOrdersToPacket& dialog) {
+    TdlgStoreOrdersToPacket* store = &dialog;
     shown = true;
-    EXPECT_EQ(store->windowTitle(), S("Save Orders to Packet"));
-    Screenshot(*store, S("store-orders-to-packet"));
-    QTest::mouseClick(store->SaveToPacketButton(), Qt::LeftButton);
+    EXPECT_EQ(WindowOf(*store)->windowTitle(), S("Save Orders to Packet"));
+    Screenshot(*WindowOf(*store), S("store-orders-to-packet"));
+    QTest::mouseClick(WidgetOf(*store, store->SaveToPacketButton()), Qt::LeftButton);
   });
   core.ActionCatalogue()->FindAction(S("SaveToPacket"))->Execute();
   EXPECT_TRUE(shown);

@@ -41,6 +41,8 @@ struct AuctionPacketTexts : ::testing::Test {
     TdlgBaseKQ::SetDefaultManager(&port, nullptr);
     port.FirmID = S("MZ0000200000");
     port.OrderMethods = {{S("ACBT"), 4u}, {S("AUCB"), 4u}, {S("CETS"), 3u}};
+    accounts.Chars("TRDACCID", 12).Chars("FIRMID", 12).Chars("DESCRIPTION", 30);
+    accounts.Chars("BANKACCID", 12).Row({"MZ0000200001", "MZ0000200000", "Bank", "MZ02BA01"});
     boards.Chars("BOARDID", 4).Chars("BOARDNAME", 30).Key("BOARDID");
     boards.Row({"ACBT", "CB auctions"}).Row({"AUCB", "CB auctions (CCP)"}).Row({"CETS", "Sys"});
     secs.Chars("SECBOARD", 4)
@@ -107,6 +109,8 @@ struct AuctionPacketTexts : ::testing::Test {
   TFixtureTable boards{store, "BOARDS"};
   TFixtureTable secs{store, "SECURITIES"};
   TFixtureTable deals{store, "NEGDEALS"};
+  // The bank's trading accounts, for the account frame.
+  TFixtureTable accounts{store, "TRDACC"};
 };
 
 TEST_F(AuctionPacketTexts, TheDialogSpeaksRussian) {

@@ -96,6 +96,8 @@ struct AuctionPacketFixture : ::testing::Test {
     // The buys the bank sells to.
     Deal("8", "MB0002", kPseudo, 10.20, 5, "ACBT", "O", "B");
     Deal("9", "MB0003", kPseudo, 10.40, 7, "ACBT", "O", "B");
+    accounts.Chars("TRDACCID", 12).Chars("FIRMID", 12).Chars("DESCRIPTION", 30);
+    accounts.Chars("BANKACCID", 12).Row({"MZ0000200001", "MZ0000200000", "Bank", "MZ02BA01"});
     session.UserFirm = S("MZ0000200000");
     session.PseudoFirms = {S("*ЦБ"), S("*Всем")};
   }
@@ -140,6 +142,8 @@ struct AuctionPacketFixture : ::testing::Test {
   TFixtureTable boards{store, "BOARDS"};
   TFixtureTable secs{store, "SECURITIES"};
   TFixtureTable deals{store, "NEGDEALS"};
+  // The bank's trading accounts, for the account frame.
+  TFixtureTable accounts{store, "TRDACC"};
   TOrderPacket spot{
       S("Negdeals"), S("NEGDEAL"), S("SYS_PKT_NEGDEAL"), {}, {}, nullptr, nullptr, {}, {}, {}, {}};
   TOrderPacket swap{S("Swap negdeals"),
@@ -234,8 +238,11 @@ TEST_F(AuctionPacketFixture, TheCounterpartyOfTheBoardWithoutCentralCounterparty
   for (const char* board : {"ACBT", "AUCB"}) {
     SCOPED_TRACE(board);
     auto dialog = Open(board, "B");
+    // The gathering of a deal's entry.
+    ASSERT_FALSE(dialog->SourceList().empty());
     TRvsParams params;
-    dialog->GatherParams(&params);
+    dialog->GatherParamsFor(deals.Table()->Records()->FindRowID(dialog->SourceList().front()),
+                            &params);
     const TRvsParam* cpFirm = params.Find(S("CPFIRMID"));
     if (QString::fromLatin1(board) == u"ACBT") {
       ASSERT_NE(cpFirm, nullptr);

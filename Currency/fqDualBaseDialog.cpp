@@ -133,6 +133,11 @@ void TdlgDualBase::BuildForm() {
   TdlgBaseKQ::BuildForm();
   fMember = Add<TfrmTransElemMember>(QStringLiteral("frmMember"));
   fSec = Add<TfrmTransElemSecC>();
+  // Above the sides, where the answer of the counterparty's withdrawal is seen.
+  if (Mode() == dmCpEdit) {
+    HintControl = Add<TTransLabel>(QStringLiteral("lbCpEditHint"));
+    HintControl->SetVisible(false);
+  }
   fSides = Add<TDualSideRow>(QStringLiteral("pnlSides"));
   fBuyBox = fSides->Add<TDualSideBox>(QStringLiteral("BuyBox"));
   fBuyBox->SetCaption(QStringLiteral(" Buy "));
@@ -144,6 +149,16 @@ void TdlgDualBase::BuildForm() {
   fSettleCode = Add<TfrmTransElemSettleCodeA>();
   fRmCheck = Add<TfrmTransElemRmCheck>();
   fCcpTradeType = Add<TfrmTransElemCcpTradeType>();
+}
+
+void TdlgDualBase::ModeChanged() {
+  TdlgBaseKQ::ModeChanged();
+  if (HintControl && !HintControl->Caption().trimmed().isEmpty())
+    HintControl->SetVisible(true);
+}
+
+IRMOrderCalculator* TdlgDualBase::QtyCalculator() const {
+  return fBuySellMode == bsmSell ? fQtySell : fQtyBuy;
 }
 
 void TdlgDualBase::BuildBox(TDualSideBox* box, QChar side) {
@@ -479,7 +494,7 @@ void TdlgDualBase::BuyClick(TTransButton* sender) {
   const int32_t before = fGoodResults;
   try {
     const TFlagsScope scope(*this);
-    ExecuteNormal();
+    ExecuteSide();
   } catch (...) {
     fBuySellMode = bsmNone;
     throw;
@@ -487,6 +502,23 @@ void TdlgDualBase::BuyClick(TTransButton* sender) {
   fBuySellMode = bsmNone;
   if (CloseOnSuccess && fGoodResults == before + 1 && ModalResult() == 0)
     CloseDialog(mrOk);
+}
+
+void TdlgDualBase::ExecuteSide() {
+  if (Mode() != dmCpEdit) {
+    ExecuteNormal();
+    return;
+  }
+  // The withdrawal and the entry go as one sending under the entry's confirmation: a refusal
+  // sends neither, and a failed withdrawal sends no entry. Its answer turns the dialog to
+  // dmEdit, so the next side goes alone.
+  TRvsParams withdrawal;
+  const QString first = PrepareCpEdit(&withdrawal);
+  TRvsParams entry;
+  GatherParams(&entry);
+  QString name = TransactionName();
+  BeforeExecuteEx(name, &entry, Mode());
+  MultiExecute({first, name}, {&withdrawal, &entry}, 1, true);
 }
 
 void TdlgDualBase::OkClick() {

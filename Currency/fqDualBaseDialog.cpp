@@ -6,6 +6,7 @@
 #include "Core/MainForm/zoBaseMainForm.h"
 #include "Currency/fqAccount.h"
 #include "Currency/fqFixing.h"
+#include "Currency/fqOTCT.h"
 #include "Currency/fqSettings.h"
 #include "Currency/fqTransElemClientRefFrame.h"
 #include "Currency/fqTransElemPriceFrame.h"
@@ -191,6 +192,30 @@ void TdlgDualBase::BuildBox(TDualSideBox* box, QChar side) {
     fTrdAccFirmSell = firm;
     fWithdrawSell = withdraw;
     fSell = button;
+  }
+}
+
+void TdlgDualBase::ChooseSecurities(bool swaps, uint32_t orderMethods, int groupA, int groupB,
+                                    const QString& defaultBoard) {
+  TRvsParam* type =
+      fSec->SecurityFilter().Put(QStringLiteral("INSTRTYPE"), Variant(QStringLiteral("W")));
+  if (!swaps)
+    type->SetRelation(prNE);
+  fSec->OrderMethods().Add(orderMethods, mmAnyBitSet);
+  fSec->BoardsAccept = [groupA, groupB](TRvsView*, TRvsRecord* board, bool& accept) {
+    accept = accept && !RecordBoardInGroups(board, groupA, groupB);
+  };
+  fSec->DefaultBoard = defaultBoard;
+}
+
+void TdlgDualBase::MakeSwapSides() {
+  fBuyBox->SetCaption(QStringLiteral(" Sell/Buy "));
+  fSellBox->SetCaption(QStringLiteral(" Buy/Sell "));
+  fBuy->SetCaption(QStringLiteral("Sell/Buy"));
+  fSell->SetCaption(QStringLiteral("Buy/Sell"));
+  for (TfrmTransElemPriceC* price : {fPriceBuy, fPriceSell}) {
+    price->RequireValue = rvNotNull;
+    price->NegativeAllowed = true;
   }
 }
 

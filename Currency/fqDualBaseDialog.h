@@ -183,6 +183,14 @@ class TdlgDualBase : public TdlgBaseKQ, public TRMOrderCalculatorOfQty {
   // After the frames' initialisation: each side's frames work with their own side's
   // siblings (the frames look for the first of a kind in the dialog).
   virtual void BindSides();
+  // The securities the dual takes: swaps alone or all but swaps (INSTRTYPE "W"), on boards
+  // with one of `orderMethods` outside the board groups that `groupA` and `groupB` select,
+  // `defaultBoard` first.
+  void ChooseSecurities(bool swaps, uint32_t orderMethods, int groupA, int groupB,
+                        const QString& defaultBoard);
+  // The swap duals' sides: buying a swap sells its near leg and buys its far one, and a
+  // swap's price, the difference of its legs' prices, may be below zero but never empty.
+  void MakeSwapSides();
   // Frees the settle-code frame (a dialog that takes none frees it before FormCreate).
   void FreeSettleCode();
   // The fixing rule on both prices: disabled for a fixing security without the

@@ -6,6 +6,7 @@
 #include "Core/MainForm/zoBaseMainForm.h"
 #include "Currency/fqAccount.h"
 #include "Currency/fqFixing.h"
+#include "Currency/fqOTCT.h"
 #include "Currency/fqSettings.h"
 #include "Currency/fqTradeEntry.h"
 #include "Currency/fqTransElemClientRefFrame.h"
@@ -130,6 +131,11 @@ void TdlgDualBase::BuildForm() {
   TdlgBaseKQ::BuildForm();
   fMember = Add<TfrmTransElemMember>(QStringLiteral("frmMember"));
   fSec = Add<TfrmTransElemSecC>();
+  // Above the sides, where the answer of the counterparty's withdrawal is seen.
+  if (Mode() == dmCpEdit) {
+    HintControl = Add<TTransLabel>(QStringLiteral("lbCpEditHint"));
+    HintControl->SetVisible(false);
+  }
   fSides = Add<TDualSideRow>(QStringLiteral("pnlSides"));
   fBuyBox = fSides->Add<TDualSideBox>(QStringLiteral("BuyBox"));
   fBuyBox->SetCaption(QStringLiteral(" Buy "));
@@ -141,6 +147,16 @@ void TdlgDualBase::BuildForm() {
   fSettleCode = Add<TfrmTransElemSettleCodeA>();
   fRmCheck = Add<TfrmTransElemRmCheck>();
   fCcpTradeType = Add<TfrmTransElemCcpTradeType>();
+}
+
+void TdlgDualBase::ModeChanged() {
+  TdlgBaseKQ::ModeChanged();
+  if (HintControl && !HintControl->Caption().trimmed().isEmpty())
+    HintControl->SetVisible(true);
+}
+
+IRMOrderCalculator* TdlgDualBase::QtyCalculator() const {
+  return fBuySellMode == bsmSell ? fQtySell : fQtyBuy;
 }
 
 void TdlgDualBase::BuildBox(TDualSideBox* box, QChar side) {
@@ -173,6 +189,30 @@ void TdlgDualBase::BuildBox(TDualSideBox* box, QChar side) {
     fTrdAccFirmSell = firm;
     fWithdrawSell = withdraw;
     fSell = button;
+  }
+}
+
+void TdlgDualBase::ChooseSecurities(bool swaps, uint32_t orderMethods, int groupA, int groupB,
+                                    const QString& defaultBoard) {
+  TRvsParam* type =
+      fSec->SecurityFilter().Put(QStringLiteral("INSTRTYPE"), Variant(QStringLiteral("W")));
+  if (!swaps)
+    type->SetRelation(prNE);
+  fSec->OrderMethods().Add(orderMethods, mmAnyBitSet);
+  fSec->BoardsAccept = [groupA, groupB](TRvsView*, TRvsRecord* board, bool& accept) {
+    accept = accept && !RecordBoardInGroups(board, groupA, groupB);
+  };
+  fSec->DefaultBoard = defaultBoard;
+}
+
+void TdlgDualBase::MakeSwapSides() {
+  fBuyBox->SetCaption(QStringLiteral(" Sell/Buy "));
+  fSellBox->SetCaption(QStringLiteral(" Buy/Sell "));
+  fBuy->SetCaption(QStringLiteral("Sell/Buy"));
+  fSell->SetCaption(QStringLiteral("Buy/Sell"));
+  for (TfrmTransElemPriceC* price : {fPriceBuy, fPriceSell}) {
+    price->RequireValue = rvNotNull;
+    price->NegativeAllowed = true;
   }
 }
 
@@ -453,7 +493,7 @@ void TdlgDualBase::BuyClick(TTransButton* sender) {
   const int32_t before = fGoodResults;
   try {
     const TFlagsScope scope(*this);
-    ExecuteNormal();
+    ExecuteSide();
   } catch (...) {
     fBuySellMode = bsmNone;
     throw;
@@ -461,6 +501,23 @@ void TdlgDualBase::BuyClick(TTransButton* sender) {
   fBuySellMode = bsmNone;
   if (CloseOnSuccess && fGoodResults == before + 1 && ModalResult() == 0)
     CloseDialog(mrOk);
+}
+
+void TdlgDualBase::ExecuteSide() {
+  if (Mode() != dmCpEdit) {
+    ExecuteNormal();
+    return;
+  }
+  // The withdrawal and the entry go as one sending under the entry's confirmation: a refusal
+  // sends neither, and a failed withdrawal sends no entry. Its answer turns the dialog to
+  // dmEdit, so the next side goes alone.
+  TRvsParams withdrawal;
+  const QString first = PrepareCpEdit(&withdrawal);
+  TRvsParams entry;
+  GatherParams(&entry);
+  QString name = TransactionName();
+  BeforeExecuteEx(name, &entry, Mode());
+  MultiExecute({first, name}, {&withdrawal, &entry}, 1, true);
 }
 
 void TdlgDualBase::OkClick() {

@@ -16,11 +16,19 @@
 // closes the dialog on its success when close-on-success is on; OK's sequence keeps it open
 // until both sides have answered and closes after two successes.
 //
+// Opened to edit a received deal (dmCpEdit), a side's sending withdraws the counterparty's
+// deal first under the side's confirmation; the withdrawal's answer shows in the hint above
+// the sides and turns the dialog to dmEdit, so the deal is withdrawn once.
+//
+// The dialog's calculations (IRMOrderCalculator) are those of the active side's quantity
+// frame, the buy side's while no side is active.
+//
 // TDualSideBox is a side's box; its frames stand one below the other in places that
 // ExchangePlaces swaps (the quantity shown above the price). TDualSideRow holds the two
 // boxes side by side.
 
 #include "Core/TransDialogs/zoBaseKQDialog.h"
+#include "Currency/fqRMOrderCalculator.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -74,7 +82,7 @@ class TDualSideRow : public TTransPanel {
   using TTransPanel::TTransPanel;
 };
 
-class TdlgDualBase : public TdlgBaseKQ {
+class TdlgDualBase : public TdlgBaseKQ, public TRMOrderCalculatorOfQty {
   Q_OBJECT
 
  public:
@@ -158,8 +166,10 @@ class TdlgDualBase : public TdlgBaseKQ {
   void OkClick() override;
 
  protected:
-  // The shared frames, the two boxes and the frames below them; descendants add theirs in
-  // BuildCommon and BuildSide.
+  // The counterparty edit's hint: its label shows once a withdrawal's answer has filled it.
+  void ModeChanged() override;
+  // The shared frames, the two boxes and the frames below them, and in dmCpEdit the hint
+  // label; descendants add theirs in BuildCommon and BuildSide.
   void BuildForm() override;
   virtual void BuildCommon() {}
   virtual void BuildSide(TDualSideBox* box, QChar side) {
@@ -173,6 +183,14 @@ class TdlgDualBase : public TdlgBaseKQ {
   // After the frames' initialisation: each side's frames work with their own side's
   // siblings (the frames look for the first of a kind in the dialog).
   virtual void BindSides();
+  // The securities the dual takes: swaps alone or all but swaps (INSTRTYPE "W"), on boards
+  // with one of `orderMethods` outside the board groups that `groupA` and `groupB` select,
+  // `defaultBoard` first.
+  void ChooseSecurities(bool swaps, uint32_t orderMethods, int groupA, int groupB,
+                        const QString& defaultBoard);
+  // The swap duals' sides: buying a swap sells its near leg and buys its far one, and a
+  // swap's price, the difference of its legs' prices, may be below zero but never empty.
+  void MakeSwapSides();
   // Frees the settle-code frame (a dialog that takes none frees it before FormCreate).
   void FreeSettleCode();
   // The fixing rule on both prices: disabled for a fixing security without the
@@ -181,6 +199,8 @@ class TdlgDualBase : public TdlgBaseKQ {
   void ApplyFixingRule(TRvsRecord* security, bool& fixing, bool& wap);
   bool ForEachFrame(TTransControl* container, int action, void* parameter) override;
   using TdlgBaseKQ::ForEachFrame;
+  // The active side's quantity frame; the buy side's outside a side.
+  IRMOrderCalculator* QtyCalculator() const override;
   // The main window's user is an administrator.
   virtual bool IsAdministrator() const;
   // The frame lies inside the box.
@@ -199,6 +219,8 @@ class TdlgDualBase : public TdlgBaseKQ {
   TDefaultAccount* SideAccount() const;
   bool SideInputAccepted(TBuySellMode mode);
   void Withdraw(const TRvsParams& params);
+  // The active side's sending: in dmCpEdit the counterparty's deal is withdrawn before it.
+  void ExecuteSide();
   // OK's sequence has nothing in flight any more: it closes after two successes.
   void FinishOkIfIdle();
 

@@ -1,13 +1,10 @@
 #include "Currency/fqDualNegdealDialog.h"
 
 #include "Currency/fqNegdealDialog.h"
-#include "Currency/fqOTCT.h"
 #include "Currency/fqTransElemCpFirmFrame.h"
 #include "Currency/fqTransElemIDSwitcherFrame.h"
 #include "Currency/fqTransElemMatchRefFrame.h"
 #include "Currency/fqTransElemNegdealValueFrame.h"
-#include "Currency/fqTransElemPriceFrame.h"
-#include "Currency/fqTransElemSecFrame.h"
 #include "Platform/Rtl/ClassRegistry.h"
 #include "Repository/TransElem/zoTransElemCpUserAliasFrame.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
@@ -62,16 +59,8 @@ void TdlgDualNegdeal::FormCreate() {
   SetTransactionName(IsAdministrator() ? QStringLiteral("OPR_NEGDEAL") : QStringLiteral("NEGDEAL"));
   SetWithdrawTransaction(QStringLiteral("WD_NEGDEAL"));
   fCanSwapPQ = true;
-  TfrmTransElemSecC* sec = frmSec();
-  sec->SecurityFilter()
-      .Put(QStringLiteral("INSTRTYPE"), Variant(QStringLiteral("W")))
-      ->SetRelation(prNE);
-  sec->OrderMethods().Add(4, mmAnyBitSet);
-  // Not on the weighted-average, repo-fixing, fixing and clearing boards.
-  sec->BoardsAccept = [](TRvsView*, TRvsRecord* board, bool& accept) {
-    accept = accept && !RecordBoardInGroups(board, 1, 0);
-  };
-  sec->DefaultBoard = QStringLiteral("CNGD");
+  // No swaps; not on the weighted-average, repo-fixing, fixing and clearing boards.
+  ChooseSecurities(false, 4, 1, 0, QStringLiteral("CNGD"));
   fCpFirm->SetFirmTypeMask(1);
   if (!fCpUserAlias->Supported()) {
     delete fCpUserAlias;

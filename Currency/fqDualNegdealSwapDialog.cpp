@@ -1,12 +1,9 @@
 #include "Currency/fqDualNegdealSwapDialog.h"
 
 #include "Currency/fqNegdealDialog.h"
-#include "Currency/fqOTCT.h"
 #include "Currency/fqTransElemCpFirmFrame.h"
 #include "Currency/fqTransElemIDSwitcherFrame.h"
 #include "Currency/fqTransElemMatchRefFrame.h"
-#include "Currency/fqTransElemPriceFrame.h"
-#include "Currency/fqTransElemSecFrame.h"
 #include "Platform/Rtl/ClassRegistry.h"
 #include "Repository/TransElem/zoTransElemCpUserAliasFrame.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
@@ -60,26 +57,11 @@ void TdlgDualNegdealSwap::FormCreate() {
                                        : QStringLiteral("NEGDEAL_SWAP"));
   SetWithdrawTransaction(QStringLiteral("WD_NEGDEAL"));
   fCanSwapPQ = false;
-  TfrmTransElemSecC* sec = frmSec();
-  // Swaps only.
-  sec->SecurityFilter().Put(QStringLiteral("INSTRTYPE"), Variant(QStringLiteral("W")));
-  sec->OrderMethods().Add(4, mmAnyBitSet);
-  // Not on the weighted-average, repo-fixing and fixing boards, nor on the over-the-counter,
-  // special and clearing ones.
-  sec->BoardsAccept = [](TRvsView*, TRvsRecord* board, bool& accept) {
-    accept = accept && !RecordBoardInGroups(board, 1, 1);
-  };
-  sec->DefaultBoard = QStringLiteral("CNGD");
+  // Swaps only; not on the weighted-average, repo-fixing and fixing boards, nor on the
+  // over-the-counter, special and clearing ones.
+  ChooseSecurities(true, 4, 1, 1, QStringLiteral("CNGD"));
   fCpFirm->SetFirmTypeMask(1);
-  BuyBox()->SetCaption(QStringLiteral(" Sell/Buy "));
-  SellBox()->SetCaption(QStringLiteral(" Buy/Sell "));
-  Buy()->SetCaption(QStringLiteral("Sell/Buy"));
-  Sell()->SetCaption(QStringLiteral("Buy/Sell"));
-  // A swap's price is the difference of its legs' prices: below zero too, but never empty.
-  for (TfrmTransElemPriceC* price : {frmPriceBuy(), frmPriceSell()}) {
-    price->RequireValue = rvNotNull;
-    price->NegativeAllowed = true;
-  }
+  MakeSwapSides();
   if (!fCpUserAlias->Supported()) {
     delete fCpUserAlias;
     fCpUserAlias = nullptr;

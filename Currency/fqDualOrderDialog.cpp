@@ -1,9 +1,7 @@
 #include "Currency/fqDualOrderDialog.h"
 
-#include "Currency/fqOTCT.h"
 #include "Currency/fqTransElemPriceFrame.h"
 #include "Currency/fqTransElemQtyFrame.h"
-#include "Currency/fqTransElemSecFrame.h"
 #include "Repository/TransElem/zoTransElemHiddenFrame.h"
 #include "Repository/TransElem/zoTransElemImmCancelFrame.h"
 #include "Repository/TransElem/zoTransElemMktLimitVWAPFrame.h"
@@ -61,16 +59,8 @@ void TdlgDualOrder::FormCreate() {
   SetTransactionName(IsAdministrator() ? QStringLiteral("OPR_ORDER") : QStringLiteral("ORDER"));
   SetWithdrawTransaction(QStringLiteral("WD_ORDERS"));
   fCanSwapPQ = true;
-  TfrmTransElemSecC* sec = frmSec();
-  sec->SecurityFilter()
-      .Put(QStringLiteral("INSTRTYPE"), Variant(QStringLiteral("W")))
-      ->SetRelation(prNE);
-  sec->OrderMethods().Add(0x1000003, mmAnyBitSet);
-  // No orders on the over-the-counter boards or their clearing boards.
-  sec->BoardsAccept = [](TRvsView*, TRvsRecord* board, bool& accept) {
-    accept = accept && !RecordBoardInGroups(board, 0, 0);
-  };
-  sec->DefaultBoard = QStringLiteral("CETS");
+  // No swaps; no orders on the over-the-counter boards or their clearing boards.
+  ChooseSecurities(false, 0x1000003, 0, 0, QStringLiteral("CETS"));
   fImmCancel->ShowBOC = true;
   FreeSettleCode();
   TdlgDualBase::FormCreate();

@@ -1,9 +1,6 @@
 #include "Currency/fqDualOrderSwapDialog.h"
 
-#include "Currency/fqOTCT.h"
-#include "Currency/fqTransElemPriceFrame.h"
 #include "Currency/fqTransElemQtyFrame.h"
-#include "Currency/fqTransElemSecFrame.h"
 #include "Repository/TransElem/zoTransElemHiddenFrame.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/TarvoLocale/Source/zoConsts.h"
@@ -54,25 +51,10 @@ void TdlgDualOrderSwap::FormCreate() {
                                        : QStringLiteral("ORDER_SWAP"));
   SetWithdrawTransaction(QStringLiteral("WD_ORDERS"));
   fCanSwapPQ = false;
-  TfrmTransElemSecC* sec = frmSec();
-  // Swaps only.
-  sec->SecurityFilter().Put(QStringLiteral("INSTRTYPE"), Variant(QStringLiteral("W")));
-  sec->OrderMethods().Add(3, mmAnyBitSet);
-  // No swap orders on the over-the-counter, fixing, weighted-average and special boards.
-  sec->BoardsAccept = [](TRvsView*, TRvsRecord* board, bool& accept) {
-    accept = accept && !RecordBoardInGroups(board, 0, 1);
-  };
-  sec->DefaultBoard = QStringLiteral("CETS");
-  // Buying a swap sells its near leg and buys its far one.
-  BuyBox()->SetCaption(QStringLiteral(" Sell/Buy "));
-  SellBox()->SetCaption(QStringLiteral(" Buy/Sell "));
-  Buy()->SetCaption(QStringLiteral("Sell/Buy"));
-  Sell()->SetCaption(QStringLiteral("Buy/Sell"));
-  // A swap's price is the difference of its legs' prices, and may be below zero.
-  for (TfrmTransElemPriceC* price : {frmPriceBuy(), frmPriceSell()}) {
-    price->RequireValue = rvNotNull;
-    price->NegativeAllowed = true;
-  }
+  // Swaps only; no swap orders on the over-the-counter, fixing, weighted-average and special
+  // boards.
+  ChooseSecurities(true, 3, 0, 1, QStringLiteral("CETS"));
+  MakeSwapSides();
   const bool hidden = HasTransactionField(QStringLiteral("HIDDEN"));
   fHiddenBuy->SetFrameEnabled(hidden);
   fHiddenSell->SetFrameEnabled(hidden);

@@ -3,9 +3,10 @@
 // OK sends a buy and a sell order and closes once both are in ORDERS; the sell side alone
 // with "Cancel Active Orders" replaces the old sell order and leaves the buy order; the
 // deal dialog's buy side sends a deal to the other firm; the swap duals send a swap order
-// and a swap deal at a negative price.
+// and a swap deal at a negative price; a received deal edited in the deal dual is withdrawn
+// at the exchange and the new deal entered.
 
-#include "tests/Currency/Demo/DemoRun.h"
+#include "tests/Currency/Demo/NegdealDemo.h"
 #include "tests/support/ConfirmDialogDriver.h"
 #include "tests/support/DemoTransDialogs.h"
 #include "tests/support/Screenshot.h"
@@ -88,21 +89,6 @@ QStringList Deals(TfmMain& core) {
   return deals;
 }
 
-// Runs `step` on the dialog's window once it is the active modal window.
-void OnModal(const QString& name, std::function<void(QWidget&)> step) {
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [name, step = std::move(step), poll] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal->objectName() != name || !modal->isVisible()) {
-      QTimer::singleShot(5, *poll);
-      return;
-    }
-    step(*modal);
-    *poll = nullptr;
-  };
-  QTimer::singleShot(0, *poll);
-}
-
 // Answers yes to the next `count` confirmation windows, one after another.
 void ConfirmTimes(int count, const std::shared_ptr<int>& confirmed) {
   if (count <= 0)
@@ -112,39 +98,6 @@ void ConfirmTimes(int count, const std::shared_ptr<int>& confirmed) {
     QTest::mouseClick(confirmation.Ok(), Qt::LeftButton);
     ConfirmTimes(count - 1, confirmed);
   });
-}
-
-// The row of the securities window that shows `board` `code`; -1 when none does.
-int SecurityRow(TfrBaseBrowse* window, const char* board, const char* code) {
-  TRvsView* view = window->Grid->DataGrid().View();
-  TRvsColumn* secCode = view->ViewTable()->Columns()->FindColumn(S("SECCODE"));
-  TRvsColumn* secBoard = view->ViewTable()->Columns()->FindColumn(S("SECBOARD"));
-  for (int i = 0; secCode && secBoard && i < view->Count(); ++i) {
-    TRvsRecord* record = (*view->Records())[i];
-    if (VarToStr(record->GetDataC(secBoard)).trimmed() == S(board) &&
-        VarToStr(record->GetDataC(secCode)).trimmed() == S(code))
-      return i;
-  }
-  return -1;
-}
-
-// Makes the securities window's row of the security current; false when it never shows.
-bool SelectSecurity(TfmMain& core, const char* board, const char* code) {
-  TfrBaseBrowse* secs = BrowseWindow(core, S("Secs"));
-  if (!secs || !core_test::PumpUntil([&] { return SecurityRow(secs, board, code) >= 0; }, 20000))
-    return false;
-  core.MDIManager()->SelectFrame(secs->Frame());
-  TCustomRvsGrid& grid = secs->Grid->DataGrid();
-  const int row = SecurityRow(secs, board, code);
-  grid.MoveFocusTo(TPoint{std::max(grid.Current().X, 0), row}, true, {});
-  return grid.Current().Y == row;
-}
-
-std::string SimLog(TDemoRun& run) {
-  QFile log(QString::fromStdString(run.Sim().LogPath()));
-  if (!log.open(QIODevice::ReadOnly))
-    return {};
-  return log.readAll().right(1500).toStdString();
 }
 
 // Runs the command, which opens its dialog modally.
@@ -162,21 +115,36 @@ void Fill(TfrmTransElemPriceC* price, TfrmTransElemQtyC* qty, const char* priceT
   qty->EdQty()->SetText(S(qtyText));
 }
 
+// The terminal logged on to the local exchange with the profile's dual dialogs on.
+struct DualDialogsLogon : ::testing::Test {
+  // `extraConfig`: further lines of the exchange's configuration.
+  void Start(const std::vector<std::string>& extraConfig = {}) {
+    run = std::make_unique<TDemoRun>(extraConfig);
+    ASSERT_TRUE(run->StartOnline(dialogs));
+    ASSERT_NE(GVProfile(), nullptr);
+    GVProfile()->DualOrderDialogs = true;
+  }
+  TfmMain& Core() { return run->Shell().Core(); }
+  // Makes the securities window's row of the security current.
+  bool SelectSecurity(const char* board, const char* code) {
+    return FocusSecurity(Core(), S(board), S(code));
+  }
+
+  std::unique_ptr<TDemoRun> run;
+  ScriptedTaskDialogs dialogs;
+};
+
 } // namespace
 
-TEST(DualDialogsLogon, OrdersOfBothSidesAndACancelAndReplace) {
-  TDemoRun run;
-  ScriptedTaskDialogs dialogs;
-  ASSERT_TRUE(run.StartOnline(dialogs));
-  TfmMain& core = run.Shell().Core();
-  ASSERT_NE(GVProfile(), nullptr);
-  GVProfile()->DualOrderDialogs = true;
-  ASSERT_TRUE(SelectSecurity(core, "CETS", "USD000UTSTOM"));
+TEST_F(DualDialogsLogon, OrdersOfBothSidesAndACancelAndReplace) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TfmMain& core = Core();
+  ASSERT_TRUE(SelectSecurity("CETS", "USD000UTSTOM"));
 
   // OK: the buy order, then the sell order from the buy order's reply; both in, it closes.
   auto confirmed = std::make_shared<int>(0);
   bool opened = false;
-  OnModal(S("TdlgDualOrder"), [&](QWidget& window) {
+  OnModalWindow(S("TdlgDualOrder"), [&](QWidget& window) {
     auto* dialog = LastOpenDialog<TdlgDualOrder>();
     ASSERT_NE(dialog, nullptr);
     opened = true;
@@ -224,7 +192,7 @@ TEST(DualDialogsLogon, OrdersOfBothSidesAndACancelAndReplace) {
   // The sell side alone, "Cancel Active Orders" checked: the old sell order goes, the new one
   // comes, the buy order stays.
   opened = false;
-  OnModal(S("TdlgDualOrder"), [&](QWidget& window) {
+  OnModalWindow(S("TdlgDualOrder"), [&](QWidget& window) {
     auto* dialog = LastOpenDialog<TdlgDualOrder>();
     ASSERT_NE(dialog, nullptr);
     opened = true;
@@ -247,22 +215,18 @@ TEST(DualDialogsLogon, OrdersOfBothSidesAndACancelAndReplace) {
   const QStringList replaced{S("B 80.5000 2 MB0001TA0001"), S("S 96.0000 3 MB0001TA0001")};
   ASSERT_TRUE(core_test::PumpUntil([&] { return ActiveOrders(core) == replaced; }, 20000))
       << ActiveOrders(core).join(u',').toStdString() << " pending " << dialogs.Pending()
-      << SimLog(run);
+      << SimLogTail(*run);
   EXPECT_EQ(dialogs.Pending(), 0u);
 }
 
-TEST(DualDialogsLogon, TheDealDialogsBuySideSendsADeal) {
-  TDemoRun run;
-  ScriptedTaskDialogs dialogs;
-  ASSERT_TRUE(run.StartOnline(dialogs));
-  TfmMain& core = run.Shell().Core();
-  ASSERT_NE(GVProfile(), nullptr);
-  GVProfile()->DualOrderDialogs = true;
-  ASSERT_TRUE(SelectSecurity(core, "CNGD", "USD000UTSTOM"));
+TEST_F(DualDialogsLogon, TheDealDialogsBuySideSendsADeal) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TfmMain& core = Core();
+  ASSERT_TRUE(SelectSecurity("CNGD", "USD000UTSTOM"));
 
   bool opened = false;
   auto confirmed = std::make_shared<int>(0);
-  OnModal(S("TdlgDualNegdeal"), [&](QWidget& window) {
+  OnModalWindow(S("TdlgDualNegdeal"), [&](QWidget& window) {
     auto* dialog = LastOpenDialog<TdlgDualNegdeal>();
     ASSERT_NE(dialog, nullptr);
     opened = true;
@@ -294,19 +258,15 @@ TEST(DualDialogsLogon, TheDealDialogsBuySideSendsADeal) {
   EXPECT_EQ(dialogs.Pending(), 0u);
 }
 
-TEST(DualDialogsLogon, TheSwapDualsSendASwapOrderAndASwapDeal) {
-  TDemoRun run;
-  ScriptedTaskDialogs dialogs;
-  ASSERT_TRUE(run.StartOnline(dialogs));
-  TfmMain& core = run.Shell().Core();
-  ASSERT_NE(GVProfile(), nullptr);
-  GVProfile()->DualOrderDialogs = true;
+TEST_F(DualDialogsLogon, TheSwapDualsSendASwapOrderAndASwapDeal) {
+  ASSERT_NO_FATAL_FAILURE(Start());
+  TfmMain& core = Core();
 
   // The swap order command: the " Buy/Sell " side alone.
-  ASSERT_TRUE(SelectSecurity(core, "CETS", "USD000TODTOM"));
+  ASSERT_TRUE(SelectSecurity("CETS", "USD000TODTOM"));
   auto confirmed = std::make_shared<int>(0);
   QStringList captions;
-  OnModal(S("TdlgDualOrderSwap"), [&](QWidget& window) {
+  OnModalWindow(S("TdlgDualOrderSwap"), [&](QWidget& window) {
     auto* dialog = LastOpenDialog<TdlgDualOrderSwap>();
     ASSERT_NE(dialog, nullptr);
     captions << dialog->TransactionName() << dialog->BuyBox()->Caption()
@@ -332,9 +292,9 @@ TEST(DualDialogsLogon, TheSwapDualsSendASwapOrderAndASwapDeal) {
       << dialogs.Pending();
 
   // The swap deal command: the " Sell/Buy " side to the other firm, at a negative price.
-  ASSERT_TRUE(SelectSecurity(core, "CNGD", "USD000TODTOM"));
+  ASSERT_TRUE(SelectSecurity("CNGD", "USD000TODTOM"));
   bool opened = false;
-  OnModal(S("TdlgDualNegdealSwap"), [&](QWidget& window) {
+  OnModalWindow(S("TdlgDualNegdealSwap"), [&](QWidget& window) {
     auto* dialog = LastOpenDialog<TdlgDualNegdealSwap>();
     ASSERT_NE(dialog, nullptr);
     opened = true;
@@ -358,5 +318,89 @@ TEST(DualDialogsLogon, TheSwapDualsSendASwapOrderAndASwapDeal) {
   const QStringList expected{S("USD000TODTOM B MB0002 -0.0150 O")};
   ASSERT_TRUE(core_test::PumpUntil([&] { return Deals(core) == expected; }, 20000))
       << Deals(core).join(u',').toStdString() << " pending " << dialogs.Pending();
+  EXPECT_EQ(dialogs.Pending(), 0u);
+}
+
+TEST_F(DualDialogsLogon, AReceivedDealEditedIsWithdrawnAndTheNewDealEntered) {
+  // MU0002 of the Second Bank has sent deals to MU0001's firm.
+  ASSERT_NO_FATAL_FAILURE(Start({"market-add " + ExchangeSim::DataDir() + "/negdeals.market"}));
+  TfmMain& core = Core();
+  core.ActionCatalogue()->FindAction(S("ReceivedNegdeals"))->Execute();
+  ASSERT_TRUE(core_test::PumpUntil([&] { return BrowseWindow(core, S("ReceivedNegdeals")); }));
+  TfrBaseBrowse* received = BrowseWindow(core, S("ReceivedNegdeals"));
+  ASSERT_TRUE(core_test::PumpUntil([&] { return received->Grid->View()->Count() == 2; }, 30000));
+  TCustomRvsGrid& grid = received->Grid->DataGrid();
+  core.MDIManager()->SelectFrame(received->Frame());
+  grid.MoveFocusTo(TPoint{std::max(grid.Current().X, 0), 0}, true, {});
+  ASSERT_TRUE(core_test::PumpUntil([&] { return core.GetActiveBrowser() != nullptr; }));
+
+  // Edit...: the dual deal dialog on the deal's terms, its buy side against the sell offer;
+  // a lower price, Buy: the offer is withdrawn, then the buy deal goes.
+  GVProfile()->CloseOnSuccess = false;
+  bool opened = false;
+  QString edited;
+  QString shownPrice;
+  QString hint;
+  auto confirmed = std::make_shared<int>(0);
+  OnModalWindow(S("TdlgDualNegdeal"), [&](QWidget& window) {
+    auto* dialog = LastOpenDialog<TdlgDualNegdeal>();
+    ASSERT_NE(dialog, nullptr);
+    opened = true;
+    EXPECT_EQ(dialog->Mode(), dmCpEdit);
+    ASSERT_NE(dialog->OriginalParams(), nullptr);
+    edited = VarToStr(dialog->OriginalParams()->Get(S("DEALNO"))).trimmed();
+    shownPrice = dialog->frmPriceBuy()->EdPrice()->Text();
+    EXPECT_EQ(dialog->frmPriceSell()->EdPrice()->Text(), QString());
+    dialog->frmPriceBuy()->EdPrice()->SetText(S("92.4500"));
+    ASSERT_NE(dialog->frmTrdAccBuy(), nullptr);
+    dialog->frmTrdAccBuy()->lcTrdAcc()->SetKeyValue(Variant(S("MB0001TA0001")));
+    auto* buy = window.findChild<QPushButton*>(S("Buy"));
+    ASSERT_NE(buy, nullptr);
+    ASSERT_TRUE(IdleUntil([&] { return buy->isEnabled(); }, 20000));
+    ConfirmTimes(1, confirmed);
+    dialogs.Answer(mrOk, S("registered"));
+    QTest::mouseClick(buy, Qt::LeftButton);
+    // The dialog stays open (close-on-success is off) and tells that the counterparty's deal
+    // went.
+    ASSERT_TRUE(IdleUntil(
+        [&] { return dialog->Mode() == dmEdit && !dialog->Executing() && dialogs.Pending() == 0; },
+        20000))
+        << SimLogTail(*run);
+    hint = dialog->HintControl ? dialog->HintControl->Caption() : QString();
+    auto* label = window.findChild<QWidget*>(S("lbCpEditHint"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(IdleUntil([&] { return label->isVisible(); }));
+    Screenshot(window, S("dual-negdeal-counterparty-edit"));
+    auto* cancel = window.findChild<QPushButton*>(S("Cancel"));
+    ASSERT_NE(cancel, nullptr);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+  });
+  RunCommand(core, "NegdealCpEdit");
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(*confirmed, 1);
+  EXPECT_EQ(hint, S(" Counterparty order is withdrawn"));
+  ASSERT_FALSE(edited.isEmpty());
+  ASSERT_FALSE(shownPrice.isEmpty());
+  core.Ulso()->LoadTableAndRefresh(S("NEGDEALS"), nullptr, false, nullptr);
+  const QStringList fields{S("DEALNO"), S("USERID"), S("BUYSELL"), S("PRICE"), S("STATUS")};
+  ASSERT_TRUE(core_test::PumpUntil(
+      [&] {
+        const QStringList deals = NegdealLines(core, fields);
+        bool withdrawn = false;
+        bool entered = false;
+        for (const QString& line : deals) {
+          const QStringList f = line.split(u' ');
+          if (f.size() != 5)
+            continue;
+          withdrawn = withdrawn || (f[0] == edited && f[1] == u"MU0002" && f[2] == u"S" &&
+                                    f[3].toDouble() == shownPrice.toDouble() && f[4] == u"W");
+          entered = entered ||
+                    (f[1] == u"MU0001" && f[2] == u"B" && f[3].toDouble() == 92.45 && f[4] == u"O");
+        }
+        return withdrawn && entered;
+      },
+      20000))
+      << NegdealLines(core, fields).join(u',').toStdString() << " edited " << edited.toStdString()
+      << SimLogTail(*run);
   EXPECT_EQ(dialogs.Pending(), 0u);
 }

@@ -3,13 +3,16 @@
 // confirmations and replies), the withdrawal of "Cancel Active Orders" (a trader's, an
 // administrator's and a deal's), the flags a side's sending runs without, the profile's
 // confirmation override, the four duals' transactions, captions and instruments, their
-// completion of the parameters and the quantity placed above the price.
+// completion of the parameters and the quantity placed above the price; a received deal
+// edited in the deal duals (its withdrawal before the sides) and the calculations of the
+// active side's quantity frame.
 
 #include "Currency/fqDualNegdealDialog.h"
 #include "Currency/fqDualNegdealSwapDialog.h"
 #include "Currency/fqDualOrderDialog.h"
 #include "Currency/fqDualOrderSwapDialog.h"
 
+#include "Currency/fqRMOrderCalculator.h"
 #include "Currency/fqSettings.h"
 #include "Currency/fqTransElemCpFirmFrame.h"
 #include "Currency/fqTransElemPriceFrame.h"
@@ -113,6 +116,8 @@ struct DualFixture : ::testing::Test {
     accounts.Row({"MB0001TA0001", "MB0001", "Own", "MB0001BA0001", "", "O", "Y", "D"});
     fPrevious = SetTransactionConfirmation([this](const TTransConfirmRequest& request) {
       questions << request.TransactionName;
+      if (onConfirmation)
+        onConfirmation(request);
       if (answers.empty())
         return true;
       const bool answer = answers.front();
@@ -133,16 +138,22 @@ struct DualFixture : ::testing::Test {
     secs.Row({board, code, code, true, 2.0, "USD", "RUB", "USD/RUB", "TOM", instrType, int32_t(4),
               0.0025, int32_t(1000), fixing});
   }
+  // `shown`: further parameters the dialog opens with.
   template <class Dialog>
-  std::unique_ptr<Dialog> Open(const TTransDialogMeta& meta, const char* board, const char* code) {
+  std::unique_ptr<Dialog>
+  Open(const TTransDialogMeta& meta, const char* board, const char* code,
+       TDialogMode mode = dmEnter,
+       std::initializer_list<std::pair<const char*, const char*>> shown = {}) {
     std::unique_ptr<Dialog> dialog(
-        dynamic_cast<Dialog*>(TdlgBaseTransaction::Create(meta, nullptr, &store, dmEnter)));
+        dynamic_cast<Dialog*>(TdlgBaseTransaction::Create(meta, nullptr, &store, mode)));
     dialog->SaveLastUsedParams = false;
     // Every transaction is confirmed.
     dialog->SetConfirmFlags(TConfirmFlags(cfForce));
     TRvsParams params;
     params.Put(S("SECBOARD"), Variant(S(board)));
     params.Put(S("SECCODE"), Variant(S(code)));
+    for (const auto& [name, value] : shown)
+      params.Put(S(name), Variant(S(value)));
     dialog->RestoreParams(&params);
     return dialog;
   }
@@ -189,6 +200,8 @@ struct DualFixture : ::testing::Test {
   TFixtureTable accounts{store, "TRDACC"};
   QStringList questions;
   std::deque<bool> answers;
+  // Runs at each confirmation, before it is answered.
+  std::function<void(const TTransConfirmRequest&)> onConfirmation;
   TTransactionConfirmation fPrevious;
 };
 
@@ -619,6 +632,176 @@ TEST_F(DualFixture, ShowQuantityFirstMovesTheQuantityAboveThePrice) {
   ASSERT_TRUE(shown->CheckCanShow());
   EXPECT_EQ(order(shown->SellBox(), shown->frmPriceSell(), shown->frmQtySell()),
             S("quantity first"));
+}
+
+// A received deal edited in a deal dual: the counterparty's deal is withdrawn under the
+// confirmation of the first side that goes, before it; its answer turns the dialog to
+// dmEdit and shows in the hint, and the next side goes alone.
+TEST_F(DualFixture, EditingAReceivedDealWithdrawsItBeforeTheFirstSide) {
+  TFixtureTable negdeals{store, "NEGDEALS"};
+  negdeals.Chars("DEALNO", 10).Chars("STATUS", 1).Key("DEALNO");
+  negdeals.Row({"88", "O"});
+  struct Case {
+    const char* name;
+    const TTransDialogMeta* meta;
+    const char* code;
+    std::vector<bool> answers; // the confirmations, in order
+    bool withdrawn;            // the exchange withdraws the counterparty's deal
+    QStringList sent;          // what reached the facade
+    const char* hint;          // empty: none shown
+  };
+  const Case cases[] = {
+      {"the deal withdrawn, then the buy side; the sell side from its reply, alone",
+       &dealMeta,
+       "USD000UTSTOM",
+       {true, true},
+       true,
+       {S("WD_NEGDEAL DEALNO=88 SENTRECV=R"), S("NEGDEAL BUYSELL=B SENTRECV=S"),
+        S("NEGDEAL BUYSELL=S SENTRECV=S")},
+       " Counterparty order is withdrawn"},
+      {"the swap deal dual the same",
+       &swapDealMeta,
+       "USD000TODTOM",
+       {true, true},
+       true,
+       {S("WD_NEGDEAL DEALNO=88 SENTRECV=R"), S("NEGDEAL_SWAP BUYSELL=B SENTRECV=S"),
+        S("NEGDEAL_SWAP BUYSELL=S SENTRECV=S")},
+       " Counterparty order is withdrawn"},
+      {"the buy side refused: the sell side withdraws the deal first",
+       &dealMeta,
+       "USD000UTSTOM",
+       {false, true},
+       true,
+       {S("WD_NEGDEAL DEALNO=88 SENTRECV=R"), S("NEGDEAL BUYSELL=S SENTRECV=S")},
+       " Counterparty order is withdrawn"},
+      {"both refused: nothing goes, not even the withdrawal",
+       &dealMeta,
+       "USD000UTSTOM",
+       {false, false},
+       true,
+       {},
+       ""},
+      {"the withdrawal failed: the buy side stays, the hint warns, the sell side goes alone",
+       &dealMeta,
+       "USD000UTSTOM",
+       {true, true},
+       false,
+       {S("WD_NEGDEAL DEALNO=88 SENTRECV=R"), S("NEGDEAL BUYSELL=S SENTRECV=S")},
+       " WARNING! Counterparty order is not withdrawn!"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    port.Sent.clear();
+    questions.clear();
+    answers.assign(c.answers.begin(), c.answers.end());
+    auto dialog = Open<TdlgDualBase>(*c.meta, "CNGD", c.code, dmCpEdit,
+                                     {{"DEALNO", "88"}, {"CPFIRMID", "MB0002"}});
+    ASSERT_NE(dialog->HintControl, nullptr);
+    EXPECT_FALSE(dialog->HintControl->Visible());
+    Fill(*dialog);
+    ASSERT_TRUE(dialog->Ok()->Enabled());
+    dialog->Ok()->Click();
+    // Each answer in turn; what goes next is sent from the answer before.
+    for (size_t i = 0; i < port.Sent.size() && i < 3; ++i) {
+      if (i == 0 && !c.withdrawn) {
+        dialogs.Answer(mrOk, S("not active"));
+        port.Fail(0, S("Deal 88 is not active"));
+      } else {
+        port.Succeed(int(i));
+      }
+    }
+    QStringList sent;
+    for (const auto& s : port.Sent) {
+      QString line = s->Name;
+      for (const char* name : {"DEALNO", "BUYSELL", "SENTRECV"})
+        if (const std::optional<QString> value = Value(s->Params, name))
+          line += u' ' + S(name) + u'=' + *value;
+      sent << line;
+    }
+    EXPECT_EQ(sent, c.sent);
+    EXPECT_EQ(questions.size(), c.answers.size());
+    EXPECT_EQ(dialogs.Pending(), 0u);
+    EXPECT_FALSE(dialog->Executing());
+    if (!c.sent.isEmpty()) {
+      // The counterparty's side is never shown.
+      EXPECT_FALSE(port.Sent[0]->Params.Find(S("SENTRECV"))->Visible());
+      EXPECT_EQ(dialog->Mode(), dmEdit);
+      EXPECT_TRUE(dialog->HintControl->Visible());
+    } else {
+      EXPECT_EQ(dialog->Mode(), dmCpEdit);
+      EXPECT_FALSE(dialog->HintControl->Visible());
+    }
+    EXPECT_EQ(dialog->HintControl->Caption(), S(c.hint));
+  }
+  // Only a counterparty edit has the hint.
+  EXPECT_EQ(Open<TdlgDualBase>(dealMeta, "CNGD", "USD000UTSTOM")->HintControl, nullptr);
+}
+
+// A positions module that calculates for one trading account only, and answers every
+// maximum-quantity request with 77 lots.
+class TOneAccountPositions : public IPositionsModule {
+ public:
+  bool Available() const override { return true; }
+  bool CanCalculateBankAcc(const QString& account) const override { return account == Account; }
+  std::shared_ptr<IPositionFutures> LoadPositions(const QString&) override { return nullptr; }
+  bool CalculateMaxOrderQty(TdlgBaseKQ* dialog, const TRMOrder&, int64_t& maxQty,
+                            int64_t& second) override {
+    Asked = dialog;
+    maxQty = 77;
+    second = 0;
+    return true;
+  }
+  bool CalculateOrderSingleLimit(TdlgBaseKQ*, const TRMOrder&, TRMSingleLimit&) override {
+    return false;
+  }
+  QString Account;
+  TdlgBaseKQ* Asked = nullptr;
+};
+
+// The dialog calculates through the quantity frame of the side being sent, the buy side's
+// outside a side: the sides differ by the account the module can calculate for.
+TEST_F(DualFixture, TheCalculationsAreThoseOfTheActiveSidesQuantityFrame) {
+  accounts.Row({"MB0001TA0002", "MB0001", "Second", "MB0001BA0001", "", "O", "Y", "D"});
+  TOneAccountPositions positions;
+  SetPositionsModule(&positions);
+  struct Case {
+    const char* calculated; // the account the module calculates for
+    bool outside;           // CanCalculate outside a side
+    bool buy;               // while the buy side is confirmed
+    bool sell;              // while the sell side is confirmed
+  };
+  const Case cases[] = {{"MB0001TA0001", true, true, false}, {"MB0001TA0002", false, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.calculated);
+    positions.Account = S(c.calculated);
+    auto dialog = OpenOrder();
+    Fill(*dialog);
+    dialog->frmTrdAccSell()->lcTrdAcc()->SetKeyValue(Variant(S("MB0001TA0002")));
+    dialog->UpdateActions();
+    IRMOrderCalculator& calculator = *dialog;
+    EXPECT_EQ(calculator.CanCalculate(0), c.outside);
+    std::optional<bool> whileSent;
+    onConfirmation = [&](const TTransConfirmRequest&) { whileSent = calculator.CanCalculate(0); };
+    // Refused: the side only shows what the calculator answers while it goes.
+    answers = {false};
+    dialog->Buy()->Click();
+    EXPECT_EQ(whileSent, c.buy);
+    whileSent.reset();
+    answers = {false};
+    dialog->Sell()->Click();
+    EXPECT_EQ(whileSent, c.sell);
+    onConfirmation = nullptr;
+    EXPECT_TRUE(port.Sent.empty());
+    // The calculations go to the positions module for this dialog.
+    const TRMOrder order;
+    int64_t maxQty = 0;
+    int64_t second = 0;
+    EXPECT_TRUE(calculator.CalculateMaxQty(&order, maxQty, second));
+    EXPECT_EQ(maxQty, 77);
+    EXPECT_EQ(positions.Asked, dialog.get());
+    EXPECT_FALSE(calculator.CalculateMaxQty(nullptr, maxQty, second));
+  }
+  SetPositionsModule(nullptr);
 }
 
 } // namespace

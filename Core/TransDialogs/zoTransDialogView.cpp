@@ -1,10 +1,14 @@
 #include "Core/TransDialogs/zoTransDialogView.h"
 
+#include "libraries/TarvoLocale/Source/Translate.h"
+
 #include "Core/MainForm/zoBaseMainFormView.h"
 #include "Core/TransDialogs/zoBaseTransDialog.h"
 #include "Core/TransDialogs/zoTransControls.h"
 #include "Core/TransDialogs/zoTransSideControlsView.h"
+#include "Platform/Rtl/Exception.h"
 #include "Platform/Ui/InputAdapter.h"
+#include "libraries/TarvoLocale/Source/Translate.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +32,16 @@
 #include <vector>
 
 namespace {
+
+// A caption set after the form was translated, with its ${name} variables expanded as the
+// translation expands them; a broken variable leaves the text as it stands.
+QString ExpandedCaption(const TTransControl& control) {
+  try {
+    return Translator().ExpandVars(control.Caption(), u"", control.Name());
+  } catch (const Exception&) {
+    return control.Caption();
+  }
+}
 
 // The dialogs' gap between frames.
 constexpr int kFrameSpacing = 12;
@@ -325,6 +339,7 @@ void TfmTransDialog::Bind(TTransControl* control, QWidget* widget) {
   connect(control, &QObject::destroyed, this, [this, control] {
     fWidgets.erase(control);
     fFactoryMade.erase(control);
+    fShownCaptions.erase(control);
   });
   // A control that a frame removes from its form takes its widget along.
   connect(control, &QObject::destroyed, widget, [widget] {
@@ -349,6 +364,13 @@ void TfmTransDialog::Sync(TTransControl* control, QWidget* widget) {
     fSyncing = false;
     return;
   }
+  // The form's translation rewrites the widgets' texts, not the controls' captions: a caption
+  // goes to its widget only when it is new or the control has changed it since, so that a
+  // later change of another property leaves the translated text standing.
+  const auto [shown, first] = fShownCaptions.try_emplace(control, control->Caption());
+  const bool captionChanged = first || shown->second != control->Caption();
+  shown->second = control->Caption();
+  const QString caption = first ? control->Caption() : ExpandedCaption(*control);
   if (auto* edit = dynamic_cast<TTransEdit*>(control)) {
     auto* line = static_cast<QLineEdit*>(widget);
     if (line->text() != edit->Text())
@@ -357,13 +379,15 @@ void TfmTransDialog::Sync(TTransControl* control, QWidget* widget) {
     line->setPlaceholderText(edit->Prompt());
   } else if (auto* check = dynamic_cast<TTransCheckBox*>(control)) {
     static_cast<QCheckBox*>(widget)->setChecked(check->Checked());
-    static_cast<QCheckBox*>(widget)->setText(check->Caption());
+    if (captionChanged)
+      static_cast<QCheckBox*>(widget)->setText(caption);
   } else if (auto* radio = dynamic_cast<TTransRadioButton*>(control)) {
     auto* button = static_cast<QRadioButton*>(widget);
     button->setAutoExclusive(false);
     button->setChecked(radio->Checked());
     button->setAutoExclusive(true);
-    button->setText(radio->Caption());
+    if (captionChanged)
+      button->setText(caption);
   } else if (auto* combo = dynamic_cast<TTransComboBox*>(control)) {
     auto* box = static_cast<QComboBox*>(widget);
     QStringList shown;
@@ -375,16 +399,19 @@ void TfmTransDialog::Sync(TTransControl* control, QWidget* widget) {
     }
     box->setCurrentIndex(combo->ItemIndex());
   } else if (auto* button = dynamic_cast<TTransButton*>(control)) {
-    static_cast<QPushButton*>(widget)->setText(button->Caption());
+    if (captionChanged)
+      static_cast<QPushButton*>(widget)->setText(caption);
   } else if (auto* label = dynamic_cast<QLabel*>(widget)) {
-    label->setText(control->Caption());
+    if (captionChanged)
+      label->setText(caption);
     if (auto* model = dynamic_cast<TTransLabel*>(control); model && model->Color() != 0) {
       QPalette palette = label->palette();
       palette.setColor(QPalette::WindowText, QColor::fromRgba(model->Color()));
       label->setPalette(palette);
     }
   } else if (auto* box = qobject_cast<QGroupBox*>(widget)) {
-    box->setTitle(control->Caption());
+    if (captionChanged)
+      box->setTitle(caption);
   }
   widget->setToolTip(control->Hint);
   fSyncing = false;

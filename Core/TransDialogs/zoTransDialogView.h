@@ -75,6 +75,8 @@ class TfmTransDialog : public TdlgBase, public IActionUpdates, public ISettingsO
   std::map<const TTransControl*, QPointer<QWidget>> fWidgets;
   // Widgets a factory made: their content is the factory's, only their states are bound.
   std::set<const TTransControl*> fFactoryMade;
+  // The caption each control's widget was last given.
+  std::map<const TTransControl*, QString> fShownCaptions;
   bool fSyncing = false;
 };
 

@@ -3,17 +3,20 @@
 // slot reported through the dialog service; frames taller than the screen scroll above the
 // buttons.
 #include "Core/TransDialogs/zoTransDialogView.h"
+#include "Base/zoBaseForm.h"
 #include "Core/MainForm/zoBaseMainFormView.h"
 #include "Platform/Rtl/Exception.h"
 #include "Platform/Ui/ActionUpdater.h"
 #include "libraries/Rvs/Source/Data/RvsParams.h"
 #include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Evaluator/Fixed.h"
+#include "libraries/TarvoLocale/Source/Translate.h"
 #include "tests/support/FakeUlsoPort.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 #include "tests/support/TestOrderDialog.h"
 
+#include <QFile>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,6 +26,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -333,6 +337,42 @@ TEST_F(TViewFixture, ALabelCaptionsItsFocusControlOnOneRow) {
   EXPECT_FALSE(rows->labelForField(firstField)->isVisible());
   window.close();
   delete dialog;
+}
+
+// The window's translation rewrites its widgets' texts: a later change of a control (its
+// enabling, say) leaves the translated text standing, and a caption the control sets after
+// the translation has its variables expanded.
+TEST_F(TViewFixture, TranslatedTextsOutliveLaterChangesOfTheirControls) {
+  FinalizeTranslation();
+  ConfigureFormsTranslator();
+  SetTranslatorClass(CreateTranslatorOf<TTarvoFileTranslator>);
+  QTemporaryDir packs;
+  QFile pack(packs.filePath(S("English.Core.lng")));
+  ASSERT_TRUE(pack.open(QIODevice::WriteOnly));
+  pack.write("[Variables]\nBankacc=Bank\n");
+  pack.close();
+  dynamic_cast<TTarvoFileTranslator&>(Translator()).SetFilePath(packs.path());
+  TdlgTestOrder* dialog = Open();
+  auto* caption = dialog->Security()->Add<TTransLabel>(S("lbPosCode"));
+  caption->SetCaption(S("${Bankacc} account:"));
+  {
+    TfmTransDialog window(*dialog);
+    window.show();
+    auto* label = window.findChild<QLabel*>(S("lbPosCode"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), S("Bank account:"));
+    caption->SetEnabled(false);
+    caption->SetVisible(false);
+    caption->SetVisible(true);
+    EXPECT_EQ(label->text(), S("Bank account:"));
+    caption->SetCaption(S("Clearing ${bankacc} account:"));
+    EXPECT_EQ(label->text(), S("Clearing Bank account:"));
+    caption->SetCaption(S("Broken ${ account"));
+    EXPECT_EQ(label->text(), S("Broken ${ account"));
+    window.close();
+  }
+  delete dialog;
+  FinalizeTranslation();
 }
 
 // A control the dialog hides after its window was made and before it is shown (as frames do

@@ -40,6 +40,19 @@ class TFixtureTable {
     fTable->Columns()->Add(QString::fromLatin1(name), type);
     return *this;
   }
+  // The columns of SECURITIES that every currency dialog reads, SECBOARD to PAIR_SUFFIX; the
+  // caller adds its own after them.
+  TFixtureTable& CurrencyPairColumns() {
+    return Chars("SECBOARD", 4)
+        .Chars("SECCODE", 12)
+        .Chars("SHORTNAME", 20)
+        .Column("SYS_INVALUESET", dtBoolean)
+        .Column("SETTLEDATE", dtDouble)
+        .Chars("FACEUNIT", 4)
+        .Chars("CURRENCYID", 4)
+        .Chars("PAIR_CODE", 9)
+        .Chars("PAIR_SUFFIX", 4);
+  }
   TFixtureTable& Key(const char* names) {
     fTable->SetPrimaryKey(QString::fromLatin1(names));
     return *this;

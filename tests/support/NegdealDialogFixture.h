@@ -52,15 +52,7 @@ struct NegdealDialogFixture : ::testing::Test {
     boards.Chars("BOARDID", 4).Chars("BOARDNAME", 30).Key("BOARDID");
     for (const char* board : {"CETS", "CNGD", "OTCT", "SPEC", "WAPS"})
       boards.Row({board, board});
-    secs.Chars("SECBOARD", 4)
-        .Chars("SECCODE", 12)
-        .Chars("SHORTNAME", 20)
-        .Column("SYS_INVALUESET", dtBoolean)
-        .Column("SETTLEDATE", dtDouble)
-        .Chars("FACEUNIT", 4)
-        .Chars("CURRENCYID", 4)
-        .Chars("PAIR_CODE", 9)
-        .Chars("PAIR_SUFFIX", 4)
+    secs.CurrencyPairColumns()
         .Chars("INSTRTYPE", 1)
         .Column("DECIMALS", dtInteger)
         .Column("MINSTEP", dtDouble)

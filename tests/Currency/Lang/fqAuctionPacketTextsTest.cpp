@@ -45,15 +45,7 @@ struct AuctionPacketTexts : ::testing::Test {
     accounts.Chars("BANKACCID", 12).Row({"MZ0000200001", "MZ0000200000", "Bank", "MZ02BA01"});
     boards.Chars("BOARDID", 4).Chars("BOARDNAME", 30).Key("BOARDID");
     boards.Row({"ACBT", "CB auctions"}).Row({"AUCB", "CB auctions (CCP)"}).Row({"CETS", "Sys"});
-    secs.Chars("SECBOARD", 4)
-        .Chars("SECCODE", 12)
-        .Chars("SHORTNAME", 20)
-        .Column("SYS_INVALUESET", dtBoolean)
-        .Column("SETTLEDATE", dtDouble)
-        .Chars("FACEUNIT", 4)
-        .Chars("CURRENCYID", 4)
-        .Chars("PAIR_CODE", 9)
-        .Chars("PAIR_SUFFIX", 4)
+    secs.CurrencyPairColumns()
         .Chars("INSTRTYPE", 1)
         .Column("DECIMALS", dtInteger)
         .Column("MINSTEP", dtDouble)

@@ -43,15 +43,7 @@ struct NegdealFixture : TradeDialogFixture<TDealPort> {
   NegdealFixture() {
     port.OrderMethods = {{S("CNGD"), 4u}};
     boards.Row({"CNGD", "Negotiated"});
-    secs.Chars("SECBOARD", 4)
-        .Chars("SECCODE", 12)
-        .Chars("SHORTNAME", 20)
-        .Column("SYS_INVALUESET", dtBoolean)
-        .Column("SETTLEDATE", dtDouble)
-        .Chars("FACEUNIT", 4)
-        .Chars("CURRENCYID", 4)
-        .Chars("PAIR_CODE", 9)
-        .Chars("PAIR_SUFFIX", 4)
+    secs.CurrencyPairColumns()
         .Chars("INSTRTYPE", 1)
         .Column("DECIMALS", dtInteger)
         .Column("MINSTEP", dtDouble)

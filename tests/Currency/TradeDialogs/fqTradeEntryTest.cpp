@@ -66,15 +66,7 @@ struct TradeEntryFixture : TradeDialogFixture<TEntryPort> {
   TradeEntryFixture() {
     port.OrderMethods = {{S("CETS"), 0x1000003u}};
     boards.Row({"CETS", "Main"});
-    secs.Chars("SECBOARD", 4)
-        .Chars("SECCODE", 12)
-        .Chars("SHORTNAME", 20)
-        .Column("SYS_INVALUESET", dtBoolean)
-        .Column("SETTLEDATE", dtDouble)
-        .Chars("FACEUNIT", 4)
-        .Chars("CURRENCYID", 4)
-        .Chars("PAIR_CODE", 9)
-        .Chars("PAIR_SUFFIX", 4)
+    secs.CurrencyPairColumns()
         .Chars("INSTRTYPE", 1)
         .Column("DECIMALS", dtInteger)
         .Column("MINSTEP", dtDouble)

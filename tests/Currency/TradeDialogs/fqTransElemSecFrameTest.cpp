@@ -53,16 +53,7 @@ struct PairFixture : ::testing::Test {
     });
     boards.Chars("BOARDID", 4).Chars("BOARDNAME", 30).Key("BOARDID");
     boards.Row({"CETS", "Main"}).Row({"CNGD", "Negotiated"});
-    secs.Chars("SECBOARD", 4)
-        .Chars("SECCODE", 12)
-        .Chars("SHORTNAME", 20)
-        .Column("SYS_INVALUESET", dtBoolean)
-        .Column("SETTLEDATE", dtDouble)
-        .Chars("FACEUNIT", 4)
-        .Chars("CURRENCYID", 4)
-        .Chars("PAIR_CODE", 9)
-        .Chars("PAIR_SUFFIX", 4)
-        .Key("SECBOARD,SECCODE");
+    secs.CurrencyPairColumns().Key("SECBOARD,SECCODE");
   }
   ~PairFixture() override {
     SetSingleSecurityLookupEnabled(true);

@@ -4,6 +4,7 @@
 // firm's user and shows in ORDERS as that user's.
 
 #include "tests/Currency/Demo/DemoRun.h"
+#include "tests/Currency/Demo/DialogSteps.h"
 #include "tests/support/ConfirmDialogDriver.h"
 #include "tests/support/DemoTransDialogs.h"
 #include "tests/support/ScriptedTaskDialogs.h"
@@ -36,15 +37,6 @@ QString S(const char* text) {
   return QString::fromUtf8(text);
 }
 
-QString AdminPasswordFile(const TDemoRun& run) {
-  QString path = QString::fromStdString(run.Root()) + S("/admin-password");
-  QFile file(path);
-  EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-  file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-  file.write("admin1\n");
-  return path;
-}
-
 // The order of the exchange at that price; null when there is none.
 TRvsRecord* OrderAt(TfmMain& core, const TFixed& price) {
   TRvsTable* orders = core.Store()->Tables()->FindTable(S("ORDERS"));
@@ -56,44 +48,20 @@ TRvsRecord* OrderAt(TfmMain& core, const TFixed& price) {
   return nullptr;
 }
 
-void Type(QWidget& window, const char* name, const QString& text) {
-  auto* edit = window.findChild<QLineEdit*>(S(name));
-  ASSERT_NE(edit, nullptr) << name;
-  edit->clear();
-  QTest::keyClicks(edit, text);
-}
-
-void OnModal(const QString& name, std::function<void(QWidget&)> step) {
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [name, step = std::move(step), poll] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal->objectName() != name || !modal->isVisible()) {
-      QTimer::singleShot(5, *poll);
-      return;
-    }
-    step(*modal);
-    *poll = nullptr;
-  };
-  QTimer::singleShot(0, *poll);
-}
-
 } // namespace
 
 TEST(MemberOrderLogon, AnAdministratorEntersAnOrderForAFirmsUser) {
   TDemoRun run({"interface-add " + ExchangeSim::DataDir() + "/operator-orders.iface"});
   ScriptedTaskDialogs dialogs;
-  dialogs.Answer(mrCancel, S("logged on"));
-  TCurrencyShell& shell =
-      run.Start(QSize(1280, 800), {S("tradeterm"), S("-user"), S("MA0001"), S("-password"),
-                                   u'@' + AdminPasswordFile(run), S("-nss"), S("-layout"),
-                                   S(TT_LAYOUTS_FOLDER) + S("/Trader.xml")});
-  ASSERT_TRUE(core_test::PumpUntil([&] { return run.Online(); }, TDemoRun::kLogonMs));
-  TfmMain& core = shell.Core();
+  TfmMain* started = StartAsUser(run, dialogs, "MA0001", "admin1",
+                                 {S("-layout"), S(TT_LAYOUTS_FOLDER) + S("/Trader.xml")});
+  ASSERT_NE(started, nullptr);
+  TfmMain& core = *started;
   ASSERT_TRUE(core.IsAdministrator());
 
   QStringList firms;
   QString secondFirm, secondUser;
-  OnModal(S("TdlgTransOrder"), [&](QWidget& window) {
+  OnModalWindow(S("TdlgTransOrder"), [&](QWidget& window) {
     TdlgTransOrder* dialog = LastOpenDialog<TdlgTransOrder>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->TransactionName(), S("OPR_ORDER"));
@@ -117,8 +85,8 @@ TEST(MemberOrderLogon, AnAdministratorEntersAnOrderForAFirmsUser) {
     firm->SetKeyValue(Variant(S("MB0001")));
     ASSERT_TRUE(userIs("MU0021"));
     EXPECT_EQ(dialog->frmTrdAccFirm()->FirmID(), S("MB0001"));
-    Type(window, "edPrice", S("80.2500"));
-    Type(window, "edQty", S("3"));
+    TypeInto(window, "edPrice", S("80.2500"));
+    TypeInto(window, "edQty", S("3"));
     dialog->frmTrdAcc()->lcTrdAcc()->SetKeyValue(Variant(S("MB0001TA0001")));
     ASSERT_TRUE(IdleUntil([&] { return ok->isEnabled(); }, 20000));
     OnConfirmation([](TdlgTransConfirmation& confirmation) {
@@ -144,8 +112,6 @@ TEST(MemberOrderLogon, AnAdministratorEntersAnOrderForAFirmsUser) {
   EXPECT_EQ(row.AsString(S("ACCOUNT")), S("MB0001TA0001"));
   EXPECT_EQ(row.AsInt64(S("QUANTITY")), 3);
   EXPECT_EQ(dialogs.Pending(), 0u);
-  QFile file(QString::fromStdString(run.Sim().LogPath()));
-  const QString log =
-      file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-  EXPECT_TRUE(log.contains(S("transaction OPR_ORDER -> 0"))) << log.toStdString();
+  const std::string log = SimLogText(run);
+  EXPECT_NE(log.find("transaction OPR_ORDER -> 0"), std::string::npos) << log;
 }

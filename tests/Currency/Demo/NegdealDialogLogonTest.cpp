@@ -4,6 +4,7 @@
 // account.
 
 #include "tests/Currency/Demo/DemoRun.h"
+#include "tests/Currency/Demo/NegdealDemo.h"
 #include "tests/support/ConfirmDialogDriver.h"
 #include "tests/support/DemoTransDialogs.h"
 #include "tests/support/Screenshot.h"
@@ -64,21 +65,6 @@ QStringList Deals(TfmMain& core) {
   return deals;
 }
 
-// Runs `step` on the dialog's window once it is the active modal window.
-void OnModal(const QString& name, std::function<void(QWidget&)> step) {
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [name, step = std::move(step), poll] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal->objectName() != name || !modal->isVisible()) {
-      QTimer::singleShot(5, *poll);
-      return;
-    }
-    step(*modal);
-    *poll = nullptr;
-  };
-  QTimer::singleShot(0, *poll);
-}
-
 // The row of the securities window that shows `board` `code`; -1 when none does.
 int SecurityRow(TfrBaseBrowse* window, const char* board, const char* code) {
   TRvsView* view = window->Grid->DataGrid().View();
@@ -128,7 +114,7 @@ TEST(NegdealDialogLogon, ADealTypedInReachesTheExchange) {
 
   bool clientCodes = false;
   QString security;
-  OnModal(S("TdlgTransNegdeal"), [&](QWidget& window) {
+  OnModalWindow(S("TdlgTransNegdeal"), [&](QWidget& window) {
     TdlgTransNegdeal* dialog = LastOpenDialog<TdlgTransNegdeal>();
     ASSERT_NE(dialog, nullptr);
     // The exchange's orders carry client codes: the account group chooses the account.

@@ -4,6 +4,7 @@
 // SPLITFLAG "S" whatever the frames showed.
 
 #include "tests/Currency/Demo/DemoRun.h"
+#include "tests/Currency/Demo/DialogSteps.h"
 #include "tests/support/ConfirmDialogDriver.h"
 #include "tests/support/DemoTransDialogs.h"
 #include "tests/support/ScriptedTaskDialogs.h"
@@ -48,27 +49,6 @@ TRvsRecord* OwnOrder(TfmMain& core, const char* side, const TFixed& price) {
   return nullptr;
 }
 
-void Type(QWidget& window, const char* name, const QString& text) {
-  auto* edit = window.findChild<QLineEdit*>(S(name));
-  ASSERT_NE(edit, nullptr) << name;
-  edit->clear();
-  QTest::keyClicks(edit, text);
-}
-
-void OnModal(const QString& name, std::function<void(QWidget&)> step) {
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [name, step = std::move(step), poll] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal->objectName() != name || !modal->isVisible()) {
-      QTimer::singleShot(5, *poll);
-      return;
-    }
-    step(*modal);
-    *poll = nullptr;
-  };
-  QTimer::singleShot(0, *poll);
-}
-
 } // namespace
 
 TEST(OrderDialogLogon, ALimitOrderTypedInReachesTheExchange) {
@@ -77,13 +57,13 @@ TEST(OrderDialogLogon, ALimitOrderTypedInReachesTheExchange) {
   ASSERT_TRUE(run.StartOnline(dialogs));
   TfmMain& core = run.Shell().Core();
   EXPECT_EQ(core.GetOrderDialogClass(u'C', false), S("TdlgTransOrder"));
-  OnModal(S("TdlgTransOrder"), [&](QWidget& window) {
+  OnModalWindow(S("TdlgTransOrder"), [&](QWidget& window) {
     TdlgTransOrder* dialog = LastOpenDialog<TdlgTransOrder>();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->TransactionName(), S("ORDER"));
     EXPECT_EQ(dialog->CurrentSec(), S("USD000UTSTOM"));
-    Type(window, "edPrice", S("80.5000"));
-    Type(window, "edQty", S("2"));
+    TypeInto(window, "edPrice", S("80.5000"));
+    TypeInto(window, "edQty", S("2"));
     auto* ok = window.findChild<QPushButton*>(S("Ok"));
     ASSERT_NE(ok, nullptr);
     // The limit check's box tells what its short caption means.

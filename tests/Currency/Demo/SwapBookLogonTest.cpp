@@ -5,6 +5,7 @@
 // deals on their legs' sides.
 
 #include "tests/Currency/Demo/DemoRun.h"
+#include "tests/Currency/Demo/NegdealDemo.h"
 #include "tests/support/DemoTransDialogs.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/Screenshot.h"
@@ -66,21 +67,6 @@ QStringList OwnOrders(TfmMain& core, const char* code) {
   }
   lines.sort();
   return lines;
-}
-
-// Runs `step` on the dialog's window once it is the active modal window.
-void OnModal(const QString& name, std::function<void(QWidget&)> step) {
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [name, step = std::move(step), poll] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal->objectName() != name || !modal->isVisible()) {
-      QTimer::singleShot(5, *poll);
-      return;
-    }
-    step(*modal);
-    *poll = nullptr;
-  };
-  QTimer::singleShot(0, *poll);
 }
 
 class SwapBook : public ::testing::Test {
@@ -225,7 +211,7 @@ TEST_F(SwapBook, TheSwapsOrderBookNamesItsLegsAndItsPanelOpensTheSwapOrderDialog
   // In normal mode the buy button opens the swap order dialog filled in with the swap bought
   // at the offer, two lots.
   QString transaction, security, price, quantity, side;
-  OnModal(S("TdlgTransOrderSwap"), [&](QWidget& window) {
+  OnModalWindow(S("TdlgTransOrderSwap"), [&](QWidget& window) {
     TdlgTransOrderSwap* dialog = LastOpenDialog<TdlgTransOrderSwap>();
     ASSERT_NE(dialog, nullptr);
     transaction = dialog->TransactionName();

@@ -5,6 +5,7 @@
 // transaction has VALUE. The transfer information command shows the transfer order's text.
 
 #include "tests/Currency/Demo/DemoRun.h"
+#include "tests/Currency/Demo/NegdealDemo.h"
 #include "tests/support/ConfirmDialogDriver.h"
 #include "tests/support/DemoTransDialogs.h"
 #include "tests/support/ScriptedTaskDialogs.h"
@@ -55,21 +56,6 @@ QStringList Transfers(TfmMain& core) {
   return rows;
 }
 
-// Runs `step` on the dialog's window once it is the active modal window.
-void OnModal(const QString& name, std::function<void(QWidget&)> step) {
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [name, step = std::move(step), poll] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal->objectName() != name || !modal->isVisible()) {
-      QTimer::singleShot(5, *poll);
-      return;
-    }
-    step(*modal);
-    *poll = nullptr;
-  };
-  QTimer::singleShot(0, *poll);
-}
-
 // The firm's manager, who may enter transfers, with its password in a file only its owner may
 // read, as the logon takes it.
 const std::vector<std::string> kManager{
@@ -105,7 +91,7 @@ void EnterTransfer(const std::vector<std::string>& config, bool byValue,
   bool onWithdraw = false;
   bool byQuantity = false;
   bool userChecks = false;
-  OnModal(S("TdlgTransTransfer"), [&](QWidget& window) {
+  OnModalWindow(S("TdlgTransTransfer"), [&](QWidget& window) {
     auto* dialog = LastOpenDialog<TdlgTransTransfer>();
     ASSERT_NE(dialog, nullptr);
     onWithdraw = dialog->BuySell()->TabIndex() == 1;
@@ -154,7 +140,7 @@ void EnterTransfer(const std::vector<std::string>& config, bool byValue,
   EXPECT_TRUE(text.contains(S("transaction COMPLEX_TRANSFER -> 0"))) << text.toStdString();
   // The transfer information of the current transfer order: it carries no text.
   QString information;
-  OnModal(S("dlgTransferInfo"), [&](QWidget& window) {
+  OnModalWindow(S("dlgTransferInfo"), [&](QWidget& window) {
     auto* info = qobject_cast<TdlgTransferInfo*>(&window);
     ASSERT_NE(info, nullptr);
     information = info->Info->toPlainText();

@@ -4,6 +4,7 @@
 // sets the chosen user's password on the exchange, with CHANGEPWDLOGON from its check box.
 
 #include "tests/Currency/Demo/DemoRun.h"
+#include "tests/Currency/Demo/NegdealDemo.h"
 #include "tests/support/ConfirmDialogDriver.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
@@ -47,21 +48,6 @@ QString SimLog(TDemoRun& run) {
   return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-// Runs `step` on the dialog once it is the active modal window.
-void OnModal(const QString& name, std::function<void(QWidget&)> step) {
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [name, step = std::move(step), poll] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal->objectName() != name || !modal->isVisible()) {
-      QTimer::singleShot(5, *poll);
-      return;
-    }
-    step(*modal);
-    *poll = nullptr;
-  };
-  QTimer::singleShot(0, *poll);
-}
-
 } // namespace
 
 TEST(UserPwdDialogLogon, AnAdministratorSetsATradersPassword) {
@@ -83,7 +69,7 @@ TEST(UserPwdDialogLogon, AnAdministratorSetsATradersPassword) {
   QStringList users;
   bool forceShown = false;
   int result = -1;
-  OnModal(S("TdlgUserPwd"), [&](QWidget& window) {
+  OnModalWindow(S("TdlgUserPwd"), [&](QWidget& window) {
     auto* user = window.findChild<QComboBox*>(S("lcUser"));
     auto* password = window.findChild<QLineEdit*>(S("edPwd"));
     auto* force = window.findChild<QCheckBox*>(S("cbForcePwdChange"));

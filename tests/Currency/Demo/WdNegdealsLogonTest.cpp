@@ -7,6 +7,7 @@
 // that firm on the board and keeps the other firm's.
 
 #include "tests/Currency/Demo/DemoRun.h"
+#include "tests/Currency/Demo/NegdealDemo.h"
 #include "tests/support/ConfirmDialogDriver.h"
 #include "tests/support/DemoTransDialogs.h"
 #include "tests/support/Screenshot.h"
@@ -72,21 +73,6 @@ QStringList Deals(TfmMain& core, const char* field, const char* firm) {
   }
   deals.sort();
   return deals;
-}
-
-// Runs `step` on the dialog's window once it is the active modal window.
-void OnModal(const QString& name, std::function<void(QWidget&)> step) {
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [name, step = std::move(step), poll] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal->objectName() != name || !modal->isVisible()) {
-      QTimer::singleShot(5, *poll);
-      return;
-    }
-    step(*modal);
-    *poll = nullptr;
-  };
-  QTimer::singleShot(0, *poll);
 }
 
 QString Cell(TRvsRecord* record, const char* column) {
@@ -182,7 +168,7 @@ TEST(WdNegdealsLogon, WithdrawByConditionTakesTheSentDealsOfTheSecurityOnBothSid
   bool cpFirmOff = false;
   bool bothDrawnAlike = false;
   QString question;
-  OnModal(S("TdlgTransWdNegdeals"), [&](QWidget& window) {
+  OnModalWindow(S("TdlgTransWdNegdeals"), [&](QWidget& window) {
     auto* dialog = LastOpenDialog<TdlgTransWdNegdeals>();
     ASSERT_NE(dialog, nullptr);
     // Opened on the deal's security and side; the sent deals have no counterparty condition.
@@ -241,7 +227,7 @@ TEST(WdNegdealsLogon, RejectByConditionWithoutASecurityRejectsTheFirmsDealsOnThe
   QString opened;
   QString texts;
   QString question;
-  OnModal(S("TdlgTransRejectNegdeals"), [&](QWidget& window) {
+  OnModalWindow(S("TdlgTransRejectNegdeals"), [&](QWidget& window) {
     auto* dialog = LastOpenDialog<TdlgTransWdNegdeals>();
     ASSERT_NE(dialog, nullptr);
     opened = VarToStr(dialog->frmCpFirm()->lcCpFirm()->KeyValue()).trimmed() + u' ' +

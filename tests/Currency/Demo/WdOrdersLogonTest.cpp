@@ -6,6 +6,7 @@
 // account.
 
 #include "tests/Currency/Demo/DemoRun.h"
+#include "tests/Currency/Demo/NegdealDemo.h"
 #include "tests/support/ConfirmDialogDriver.h"
 #include "tests/support/DemoTransDialogs.h"
 #include "tests/support/ScriptedTaskDialogs.h"
@@ -78,21 +79,6 @@ QStringList ActiveOwnOrders(TfmMain& core, const char* user = "MU0001") {
   return active;
 }
 
-// Runs `step` on the dialog's window once it is the active modal window.
-void OnModal(const QString& name, std::function<void(QWidget&)> step) {
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [name, step = std::move(step), poll] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal->objectName() != name || !modal->isVisible()) {
-      QTimer::singleShot(5, *poll);
-      return;
-    }
-    step(*modal);
-    *poll = nullptr;
-  };
-  QTimer::singleShot(0, *poll);
-}
-
 } // namespace
 
 TEST(WdOrdersLogon, ABoardAndSecurityWithdrawExactlyTheirOrders) {
@@ -119,7 +105,7 @@ TEST(WdOrdersLogon, ABoardAndSecurityWithdrawExactlyTheirOrders) {
   // The dialog as the condition command opens it: no side, so both are withdrawn.
   bool bothSides = false;
   bool pairShown = false;
-  OnModal(S("TdlgTransWdOrders"), [&](QWidget& window) {
+  OnModalWindow(S("TdlgTransWdOrders"), [&](QWidget& window) {
     TdlgTransWdOrders* dialog = LastOpenDialog<TdlgTransWdOrders>();
     ASSERT_NE(dialog, nullptr);
     auto* both = window.findChild<QCheckBox*>(S("WdBuySell"));
@@ -197,7 +183,7 @@ TEST(WdOrdersLogon, AnAdministratorNarrowsTheWithdrawalToAFirm) {
 
   // All securities, both sides, the administrator's own firm chosen in the firm frame.
   bool firmEnabled = false;
-  OnModal(S("TdlgTransWdOrders"), [&](QWidget& window) {
+  OnModalWindow(S("TdlgTransWdOrders"), [&](QWidget& window) {
     TdlgTransWdOrders* dialog = LastOpenDialog<TdlgTransWdOrders>();
     ASSERT_NE(dialog, nullptr);
     TfrmTransElemCpFirm* firm = dialog->frmFirm();

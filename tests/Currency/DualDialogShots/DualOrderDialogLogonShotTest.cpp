@@ -4,6 +4,7 @@
 // ShowQuantityFirst.
 
 #include "tests/Currency/Demo/DemoRun.h"
+#include "tests/Currency/Demo/NegdealDemo.h"
 #include "tests/support/DemoTransDialogs.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ScriptedTaskDialogs.h"
@@ -43,20 +44,6 @@ QString S(const char* text) {
   return QString::fromUtf8(text);
 }
 
-void OnModal(const QString& name, std::function<void(QWidget&)> step) {
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [name, step = std::move(step), poll] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal->objectName() != name || !modal->isVisible()) {
-      QTimer::singleShot(5, *poll);
-      return;
-    }
-    step(*modal);
-    *poll = nullptr;
-  };
-  QTimer::singleShot(0, *poll);
-}
-
 int SecurityRow(TfrBaseBrowse* window, const char* board, const char* code) {
   TRvsView* view = window->Grid->DataGrid().View();
   TRvsColumn* secCode = view->ViewTable()->Columns()->FindColumn(S("SECCODE"));
@@ -90,7 +77,7 @@ TEST(DualOrderDialogShot, TheSidesOnTheirColoursAndTheQuantityFirst) {
                    true, {});
 
   bool shown = false;
-  OnModal(S("TdlgDualOrder"), [&](QWidget& window) {
+  OnModalWindow(S("TdlgDualOrder"), [&](QWidget& window) {
     auto* dialog = LastOpenDialog<TdlgDualOrder>();
     auto* view = qobject_cast<TfmTransDialog*>(&window);
     ASSERT_TRUE(dialog && view);

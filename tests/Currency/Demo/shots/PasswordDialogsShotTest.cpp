@@ -4,6 +4,7 @@
 // screenshots/user-password.png.
 
 #include "tests/Currency/Demo/DemoRun.h"
+#include "tests/Currency/Demo/NegdealDemo.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ScriptedTaskDialogs.h"
 
@@ -27,21 +28,6 @@ using namespace tt_test;
 
 namespace {
 
-// Runs `step` on the dialog once it is the active modal window.
-void OnModal(const QString& name, std::function<void(QWidget&)> step) {
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [name, step = std::move(step), poll] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (!modal || modal->objectName() != name || !modal->isVisible()) {
-      QTimer::singleShot(5, *poll);
-      return;
-    }
-    step(*modal);
-    *poll = nullptr;
-  };
-  QTimer::singleShot(0, *poll);
-}
-
 QAction* SessionEntry(TfmBaseMainView& view, const QString& caption) {
   for (QAction* top : view.menuBar()->actions())
     if (top->menu() && top->menu()->objectName() == QLatin1String("SessionMenu")) {
@@ -62,7 +48,7 @@ TEST(DemoShots, PasswordDialogs) {
   TCurrencyShell& shell = run.Shell();
 
   QImage own;
-  OnModal(QStringLiteral("TdlgChangePwd"), [&](QWidget& window) {
+  OnModalWindow(QStringLiteral("TdlgChangePwd"), [&](QWidget& window) {
     QTest::keyClicks(window.findChild<QLineEdit*>(QStringLiteral("edOld")),
                      QStringLiteral("demo1"));
     own = Screenshot(window, QStringLiteral("change-password"));
@@ -74,7 +60,7 @@ TEST(DemoShots, PasswordDialogs) {
   ASSERT_FALSE(own.isNull());
 
   QImage other;
-  OnModal(QStringLiteral("TdlgUserPwd"), [&](QWidget& window) {
+  OnModalWindow(QStringLiteral("TdlgUserPwd"), [&](QWidget& window) {
     QTest::keyClicks(window.findChild<QLineEdit*>(QStringLiteral("edPwd")), QStringLiteral("new4"));
     other = Screenshot(window, QStringLiteral("user-password"));
     window.findChild<QPushButton*>(QStringLiteral("Cancel"))->click();

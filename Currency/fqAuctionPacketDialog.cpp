@@ -103,11 +103,6 @@ TAcceptPacketDialogArgs AcceptArgs(QObject* owner, TRvsStore* store, TRvsMarketT
 
 // The main window's session; the firm lists only when `lists` (the availability, asked on
 // every update of the commands, needs none).
-TdlgAuctionPacket::TChooseFile& FileChooser() {
-  static TdlgAuctionPacket::TChooseFile choose;
-  return choose;
-}
-
 TAuctionPacketSession MainWindowSession(bool lists = true) {
   TAuctionPacketSession session;
   auto* form = dynamic_cast<TfmMain*>(TfmBaseMain::MainForm());
@@ -142,10 +137,6 @@ TdlgAuctionPacket::TdlgAuctionPacket(const TTransDialogMeta& meta, QObject* owne
       fSession(std::move(session)) {}
 
 TdlgAuctionPacket::~TdlgAuctionPacket() = default;
-
-void TdlgAuctionPacket::SetFileChooser(TChooseFile choose) {
-  FileChooser() = std::move(choose);
-}
 
 bool TdlgAuctionPacket::Available(const TAuctionPacketSession& session) {
   return session.UserFirm == CentralBankFirm() && !session.Administrator;
@@ -409,15 +400,8 @@ void TdlgAuctionPacket::OkClick() {
 }
 
 void TdlgAuctionPacket::SaveToFileClick() {
-  if (!MakePasses() || !Rules().Check() || !FileChooser())
-    return;
-  QString fileName;
-  int filterIndex = 1;
-  if (!FileChooser()(fileName, filterIndex))
-    return;
-  const int written = Rules().SaveToFile(fileName, filterIndex, FormatSettings::fromLocale());
-  ShowTaskDialog(nullptr, TAcceptPacketRules::DoneText(written, fileName), zoInformation, {mrOk});
-  CloseDialog(mrClose);
+  if (MakePasses())
+    TdlgBaseAcceptPacket::SaveToFileClick();
 }
 
 // ----- the class ----------------------------------------------------------------------------

@@ -62,11 +62,6 @@ class TdlgAuctionPacket : public TdlgBuySellAcceptPacket {
 
   // The dialog serves a user of the central bank's firm who is not an administrator.
   static bool Available(const TAuctionPacketSession& session);
-  // Asks for the packet file of "Save to File..." (its name and 1-based filter index);
-  // false when the user cancels. Installed at the program's start; none: nothing is saved.
-  using TChooseFile = std::function<bool(QString& fileName, int& filterIndex)>;
-  static void SetFileChooser(TChooseFile choose);
-
   // The packets of "NEGDEAL" and "NEGDEAL_SWAP" (not owned; they outlive the dialog).
   void SetPackets(TOrderPacket* spot, TOrderPacket* swap);
   // The packet the entries go to: the swap one for a swap security.

@@ -271,12 +271,6 @@ void StartCurrencyEdition() {
   RegisterAuctionPacketDialog([](TfmBaseMain& form, TOrderPacketManager& registry) {
     FillOrderPackets(form, registry, CurrencyEditionPackets());
   });
-  TdlgAuctionPacket::SetFileChooser([](QString& fileName, int& filterIndex) {
-    return RunPacketFileDialog(nullptr, QStringLiteral("Save Order Packet"),
-                               QStringLiteral("CSV (comma-separated) (*.csv)|*.csv|Text Files "
-                                              "(tab-separated) (*.txt)|*.txt"),
-                               fileName, filterIndex, true);
-  });
   // The properties dialog of the table and quotes windows ("Properties...", "Setup Quotes..."),
   // whose colours edit over the main window's table scheme; the windows' grids show their
   // colours over the same scheme.

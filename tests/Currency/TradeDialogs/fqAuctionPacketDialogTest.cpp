@@ -298,7 +298,7 @@ struct AuctionPacketFileFixture : AuctionPacketFixture {
         S("ACCEPTEDORDERNO,SECBOARD,SECCODE,BUYSELL,CPFIRMID,PRICE,QUANTITY,TRDACCFIRMID"),
         QString());
   }
-  ~AuctionPacketFileFixture() override { TdlgAuctionPacket::SetFileChooser(nullptr); }
+  ~AuctionPacketFileFixture() override { TdlgBaseAcceptPacket::SetFileDialog(nullptr); }
 
   TFixtureTable packetTable{store, "SYS_PKT_NEGDEAL"};
   TRvsContextAction accept;
@@ -309,11 +309,12 @@ struct AuctionPacketFileFixture : AuctionPacketFixture {
 
 TEST_F(AuctionPacketFileFixture, SaveToFileWritesTheAllotmentAndLeavesThePacket) {
   const QString path = QString::fromStdString(folder.File("auction.txt"));
-  TdlgAuctionPacket::SetFileChooser([&path](QString& fileName, int& filterIndex) {
-    fileName = path;
-    filterIndex = 2;
-    return true;
-  });
+  TdlgBaseAcceptPacket::SetFileDialog(
+      [&path](QObject*, const QString&, const QString&, QString& fileName, int& filterIndex) {
+        fileName = path;
+        filterIndex = 2;
+        return true;
+      });
   auto dialog = Open("ACBT", "B");
   dialog->SetPackets(kind.get(), &swap);
   dialog->frmPrice()->EdPrice()->SetText(S("10.00"));

@@ -3,6 +3,7 @@
 // columns as the server's books do.
 
 #include "tests/Currency/Demo/DemoRun.h"
+#include "tests/Currency/Demo/SwapBookRun.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/Screenshot.h"
 #include "tests/support/ScriptedTaskDialogs.h"
@@ -29,12 +30,6 @@ QString S(const char* text) {
   return QString::fromUtf8(text);
 }
 
-QString Cell(TRvsRecord* row, const QString& name) {
-  TRvsColumn* column = row && row->Table() ? row->Table()->Columns()->FindColumn(name) : nullptr;
-  return column == nullptr || row->GetIsNullC(column) ? QString()
-                                                      : VarToStr(row->GetDataC(column)).trimmed();
-}
-
 // The grid's columns, as "NAME" for a shown one and "-NAME" for a hidden one, in grid order.
 QStringList GridColumns(TfrBaseBrowse* book) {
   QStringList names;
@@ -55,71 +50,13 @@ QStringList ShownCaptions(TfrBaseBrowse* book) {
   return captions;
 }
 
-class QuotesFields : public ::testing::Test {
- protected:
-  QuotesFields() : fRun({"market-add " + ExchangeSim::DataDir() + "/swap-book.market"}) {}
-  void SetUp() override {
-    ASSERT_TRUE(fRun.StartOnline(fDialogs));
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-          fSecs = BrowseWindow(Core(), S("Secs"));
-          return fSecs && !WindowRows(fSecs).isEmpty();
-        },
-        30000));
-  }
-  void TearDown() override { fRun.Quit(fDialogs); }
-
-  TfmMain& Core() { return fRun.Shell().Core(); }
-
-  // Runs the book command `action` on the securities window's row of `board` `code` and
-  // returns the new book of class T on that security, once its quotes have come.
-  template <class T> T* OpenBook(const char* action, const char* board, const char* code) {
-    QList<T*> before;
-    for (TZOFrame* frame : Core().MDIManager()->Frames())
-      if (auto* open = dynamic_cast<T*>(frame->Window()))
-        before << open;
-    TCustomRvsGrid& grid = fSecs->Grid->DataGrid();
-    Core().MDIManager()->SelectFrame(fSecs->Frame());
-    bool found = false;
-    for (int row = 0; row < grid.RowCount() && !found; ++row) {
-      grid.MoveFocusTo(TPoint{0, row}, true, {});
-      TRvsRecord* current = fSecs->GetCurrent();
-      found = current && Cell(current, S("SECBOARD")) == S(board) &&
-              Cell(current, S("SECCODE")) == S(code);
-    }
-    EXPECT_TRUE(found) << board << ' ' << code;
-    TCustomAction* command = found ? Core().ActionCatalogue()->FindAction(S(action)) : nullptr;
-    if (command == nullptr)
-      return nullptr;
-    command->Update();
-    EXPECT_TRUE(command->Enabled()) << action;
-    command->Execute();
-    T* book = nullptr;
-    PumpUntil(
-        [&] {
-          for (TZOFrame* frame : Core().MDIManager()->Frames())
-            if (auto* candidate = dynamic_cast<T*>(frame->Window());
-                candidate && !before.contains(candidate) && candidate->QuotesReady() &&
-                candidate->QuotesTable().BestRecNoB() >= 0 &&
-                candidate->QuotesTable().BestRecNoS() >= 0)
-              book = candidate;
-          return book != nullptr;
-        },
-        30000);
-    EXPECT_NE(book, nullptr) << action << " on " << board << ' ' << code;
-    return book;
-  }
-
-  ScriptedTaskDialogs fDialogs;
-  TDemoRun fRun;
-  TfrBaseBrowse* fSecs = nullptr;
-};
+using QuotesFields = TSwapBookRun;
 
 TEST_F(QuotesFields, ABookWithoutALayoutShowsItsCommandsFields) {
   // The desktop holds no deal book: the new one, side by side, shows the firms, settle codes,
   // quantities and prices its command lists for both sides (the one list's side column, firm,
   // price and settle code are not this layout's), and no other column.
-  auto* deals = OpenBook<TfrBrowseNegdealbookGV>("Negdealbook", "CNGD", "USD000TODTOM");
+  auto* deals = OpenBook<TfrBrowseNegdealbookGV>("Negdealbook", "CNGD", "USD000TODTOM", true);
   ASSERT_NE(deals, nullptr);
   const QStringList columns = GridColumns(deals);
   const QStringList shown{S("FIRMIDB.TEXT"), S("SETTLECODEB"), S("QUANTITYB"),   S("PRICEB"),
@@ -129,7 +66,7 @@ TEST_F(QuotesFields, ABookWithoutALayoutShowsItsCommandsFields) {
 }
 
 TEST_F(QuotesFields, TheAggregatedDealBookCaptionsItsColumnsAsTheServersBooks) {
-  auto* book = OpenBook<TfrBrowseOrderbookGV>("NegdealbookAgg", "ACBT", "USD000TODTOM");
+  auto* book = OpenBook<TfrBrowseOrderbookGV>("NegdealbookAgg", "ACBT", "USD000TODTOM", true);
   ASSERT_NE(book, nullptr);
   ASSERT_TRUE(book->IsSwap());
   EXPECT_EQ(ShownCaptions(book), (QStringList{S("(S/B) Lots"), S("(S/B) Price"), S("Price"),

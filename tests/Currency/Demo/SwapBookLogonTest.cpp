@@ -6,6 +6,7 @@
 
 #include "tests/Currency/Demo/DemoRun.h"
 #include "tests/Currency/Demo/NegdealDemo.h"
+#include "tests/Currency/Demo/SwapBookRun.h"
 #include "tests/support/DemoTransDialogs.h"
 #include "tests/support/PumpUntil.h"
 #include "tests/support/Screenshot.h"
@@ -46,12 +47,6 @@ QString S(const char* text) {
   return QString::fromUtf8(text);
 }
 
-QString Cell(TRvsRecord* row, const QString& name) {
-  TRvsColumn* column = row && row->Table() ? row->Table()->Columns()->FindColumn(name) : nullptr;
-  return column == nullptr || row->GetIsNullC(column) ? QString()
-                                                      : VarToStr(row->GetDataC(column)).trimmed();
-}
-
 // The trader's orders on the security as "BUYSELL MKTLIMIT PRICE QUANTITY ACCOUNT" lines.
 QStringList OwnOrders(TfmMain& core, const char* code) {
   QStringList lines;
@@ -69,67 +64,7 @@ QStringList OwnOrders(TfmMain& core, const char* code) {
   return lines;
 }
 
-class SwapBook : public ::testing::Test {
- protected:
-  SwapBook() : fRun({"market-add " + ExchangeSim::DataDir() + "/swap-book.market"}) {}
-  void SetUp() override {
-    ASSERT_TRUE(fRun.StartOnline(fDialogs));
-    ASSERT_TRUE(PumpUntil(
-        [&] {
-          fSecs = BrowseWindow(Core(), S("Secs"));
-          return fSecs && !WindowRows(fSecs).isEmpty();
-        },
-        30000));
-  }
-  void TearDown() override { fRun.Quit(fDialogs); }
-
-  TfmMain& Core() { return fRun.Shell().Core(); }
-
-  // Runs the book command `action` on the securities window's row of `board` `code` and
-  // returns the book of class T it opens on that security, once its quotes have come.
-  template <class T> T* OpenBook(const char* action, const char* board, const char* code) {
-    TCustomRvsGrid& grid = fSecs->Grid->DataGrid();
-    Core().MDIManager()->SelectFrame(fSecs->Frame());
-    bool found = false;
-    for (int row = 0; row < grid.RowCount() && !found; ++row) {
-      grid.MoveFocusTo(TPoint{0, row}, true, {});
-      TRvsRecord* current = fSecs->GetCurrent();
-      found = current && Cell(current, S("SECBOARD")) == S(board) &&
-              Cell(current, S("SECCODE")) == S(code);
-    }
-    EXPECT_TRUE(found) << board << ' ' << code;
-    if (!found)
-      return nullptr;
-    TCustomAction* command = Core().ActionCatalogue()->FindAction(S(action));
-    EXPECT_NE(command, nullptr) << action;
-    if (!command)
-      return nullptr;
-    command->Update();
-    EXPECT_TRUE(command->Enabled()) << action << ' ' << command->Hint().toStdString();
-    command->Execute();
-    T* book = nullptr;
-    PumpUntil(
-        [&] {
-          for (TZOFrame* frame : Core().MDIManager()->Frames())
-            if (auto* candidate = dynamic_cast<T*>(frame->Window());
-                candidate && candidate->QuotesReady() &&
-                candidate->QuotesTable().Security() != nullptr &&
-                Cell(candidate->QuotesTable().Security(), S("SECCODE")) == S(code) &&
-                Cell(candidate->QuotesTable().Security(), S("SECBOARD")) == S(board) &&
-                candidate->QuotesTable().BestRecNoB() >= 0 &&
-                candidate->QuotesTable().BestRecNoS() >= 0)
-              book = candidate;
-          return book != nullptr;
-        },
-        30000);
-    EXPECT_NE(book, nullptr) << action << " on " << board << ' ' << code;
-    return book;
-  }
-
-  ScriptedTaskDialogs fDialogs;
-  TDemoRun fRun;
-  TfrBaseBrowse* fSecs = nullptr;
-};
+using SwapBook = TSwapBookRun;
 
 // The texts the book's grid shows in the column bound to `name`, one per row, and the
 // column's caption first; empty when the grid shows no such column.

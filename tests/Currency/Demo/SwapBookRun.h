@@ -81,8 +81,8 @@ class TSwapBookRun : public ::testing::Test {
         [&] {
           for (TZOFrame* frame : Core().MDIManager()->Frames())
             if (auto* candidate = dynamic_cast<T*>(frame->Window());
-                candidate && !(fresh && before.contains(candidate)) &&
-                candidate->QuotesReady() && candidate->QuotesTable().Security() != nullptr &&
+                candidate && !(fresh && before.contains(candidate)) && candidate->QuotesReady() &&
+                candidate->QuotesTable().Security() != nullptr &&
                 Cell(candidate->QuotesTable().Security(), QStringLiteral("SECCODE")) == codeId &&
                 Cell(candidate->QuotesTable().Security(), QStringLiteral("SECBOARD")) == boardId &&
                 candidate->QuotesTable().BestRecNoB() >= 0 &&

@@ -185,7 +185,18 @@ void TMainJobMonitor::CheckPasswordExpiry(TTarvoJob* job) {
   }
   const QString text = PasswordExpiryText(job->ErrorMsg());
   const std::shared_ptr<bool> alive = fAlive;
+  // A clearing session connecting meanwhile would log on with the password being replaced.
+  fUlso.HoldFurtherSessions(true);
   ShowDialog([this, alive, expiresIn, text] {
+    // However the answer ends (a failing change included), the hold goes with it.
+    struct TRelease {
+      TUlsoManager& Ulso;
+      const std::shared_ptr<bool>& Alive;
+      ~TRelease() {
+        if (*Alive)
+          Ulso.HoldFurtherSessions(false);
+      }
+    } const release{fUlso, alive};
     const bool expired = expiresIn == 0;
     const QStringList captions{ConstText(u"PwdChangeNow"),
                                expired ? QString() : ConstText(u"PwdChangeLater")};

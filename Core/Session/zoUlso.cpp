@@ -134,6 +134,7 @@ bool TUlsoManager::Connect(TJxtSrlDllType dllKind, const QString& profileName,
                            const QStringList& params, TRvsStore* store, bool useCachedData) {
   for (TSessionDelay& delay : fDelays)
     delay.Delay = 0;
+  fFurtherSessionsHeld = false;
   fDllKind = dllKind;
   fProfileName = profileName;
   fConnectParams = params;
@@ -279,6 +280,8 @@ void TUlsoManager::ResetSessionStores() {
 }
 
 void TUlsoManager::CheckSecondarySessions() {
+  if (fFurtherSessionsHeld)
+    return;
   for (TSessionDelay& entry : fDelays) {
     TJxtClient* client = entry.Client;
     if (client == fPrincipal.get())

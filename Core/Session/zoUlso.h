@@ -60,6 +60,10 @@ class TUlsoManager : public TmdlBaseActions, public IUlsoManager {
   bool MultiConnected() const { return fClearingEnabled && MultiConnectRequired(); }
 
   void RegisterConnectParam(const QString& name, const QString& value, bool allowNulls);
+  // While the user still answers the trading logon (the password expiry notice and the
+  // change it offers), the further sessions do not connect: they log on with the password
+  // the answer leaves. A new connect lifts the hold.
+  void HoldFurtherSessions(bool hold) { fFurtherSessionsHeld = hold; }
   bool IsSecondaryConfigured() const { return fSecondary->IsConnectParamsConfigured(); }
 
   // A gateway's session: `client` fills `store` through an executor of its own whose master
@@ -214,6 +218,7 @@ class TUlsoManager : public TmdlBaseActions, public IUlsoManager {
   QString fProfileName;
   QStringList fConnectParams;
   bool fUseCachedData = false;
+  bool fFurtherSessionsHeld = false;
   TValueSets* fValueSets = nullptr;
   bool fUseValueSets = true;
   QTimer fSessionTimer;

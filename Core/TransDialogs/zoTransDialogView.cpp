@@ -497,7 +497,10 @@ QSize TfmTransDialog::FittingSize() const {
 void TfmTransDialog::showEvent(QShowEvent* event) {
   if (!event->spontaneous() && !fShown) {
     fShown = true;
-    // The frames' changes may not have reached the window's layout yet.
+    // The frames' changes may not have reached the window's layout yet: the frames hidden
+    // since the window was made lay out their parents only on the layout requests still
+    // waiting in the queue.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     fFrames->updateGeometry();
     if (QLayout* rows = layout())
       rows->activate();

@@ -20,6 +20,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QHelpEvent>
 #include <QTest>
 #include <QTimer>
@@ -66,11 +67,15 @@ bool HelpOnCell(TRvsGrid& grid, TPoint cell) {
   return event.isAccepted();
 }
 
-// A PNG of the tooltip on the screen.
+// A PNG of the tooltip on the screen, taken at once: the tip hides and deletes itself on its
+// own timer, which a loaded machine can reach within any wait for paints.
 void ShootTip(const QString& name) {
   for (QWidget* window : QApplication::topLevelWidgets())
-    if (window->inherits("QTipLabel") && window->isVisible())
-      Screenshot(*window, name);
+    if (window->inherits("QTipLabel") && window->isVisible()) {
+      QDir().mkpath(ScreenshotDir());
+      EXPECT_TRUE(window->grab().save(ScreenshotDir() + u'/' + name + QStringLiteral(".png")));
+      return;
+    }
 }
 
 } // namespace

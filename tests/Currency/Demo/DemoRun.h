@@ -13,6 +13,7 @@
 #include "Currency/fqShell.h"
 #include "libraries/Rvs/Source/Data/RvsColumns.h"
 #include "libraries/Rvs/Source/Data/RvsRecords.h"
+#include "libraries/Rvs/Source/Data/RvsStore.h"
 #include "libraries/Rvs/Source/Data/RvsViewStorages.h"
 #include "libraries/Rvs/Source/Data/RvsViews.h"
 #include "libraries/Rvs/Source/Grid/RvsGridView.h"
@@ -136,14 +137,19 @@ class TDemoRun {
   // How long a logon to the local exchange may take on a loaded machine.
   static constexpr int kLogonMs = 60000;
 
-  // Both engines connected and the trading session open.
+  // Both engines connected, the trading session open and its securities loaded: what a trader
+  // does next (a dialog over a security, a book) finds them, however loaded the machine.
   bool Online() const {
     if (!fShell)
       return false;
     TfmMain& core = fShell->Core();
     TUlsoManager* ulso = core.Ulso();
-    return ulso && core.ConnectionState() == mcsConnected &&
-           ulso->Secondary()->State() == mcsConnected && core.InitState() == isInitialized;
+    if (!ulso || core.ConnectionState() != mcsConnected ||
+        ulso->Secondary()->State() != mcsConnected || core.InitState() != isInitialized)
+      return false;
+    const TRvsTable* securities =
+        core.Store() ? core.Store()->Tables()->FindTable(QStringLiteral("SECURITIES")) : nullptr;
+    return !securities || securities->Records()->Count() > 0;
   }
 
   const std::string& Root() const { return fRoot.Path(); }

@@ -19,6 +19,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <functional>
+#include <memory>
+
 using namespace tt_test;
 
 namespace {
@@ -173,6 +176,32 @@ TEST(PasswordLogon, WrongPasswordRetriedAndChangedPasswordOnly) {
   EXPECT_EQ(FilesHolding(root, "demo1", run.PasswordFile()), QStringList());
 }
 
+// Takes its time over the first question, as a user reading it would, and notes the clearing
+// engine's state meanwhile; then the questions go to the service it replaced.
+class TSlowFirstAnswer : public ITaskDialogService {
+ public:
+  explicit TSlowFirstAnswer(std::function<bool()> clearingIdle)
+      : fClearingIdle(std::move(clearingIdle)),
+        fNext(SetTaskDialogService(std::unique_ptr<ITaskDialogService>(this))) {}
+  // Puts the replaced service back (which deletes this one).
+  void Restore() { SetTaskDialogService(std::move(fNext)); }
+  TTaskDialogAnswer Ask(const TTaskDialogRequest& request) override {
+    if (!fAsked) {
+      fAsked = true;
+      core_test::PumpFor(1500);
+      fClearingIdleMeanwhile = fClearingIdle();
+    }
+    return fNext->Ask(request);
+  }
+  bool ClearingIdleMeanwhile() const { return fClearingIdleMeanwhile; }
+
+ private:
+  std::function<bool()> fClearingIdle;
+  std::unique_ptr<ITaskDialogService> fNext;
+  bool fAsked = false;
+  bool fClearingIdleMeanwhile = false;
+};
+
 // A logon whose password expires soon offers the change at once: the change-password dialog
 // opens over the window, the exchange takes the new password and both engines go online.
 TEST(PasswordLogon, AnExpiringPasswordIsChangedAtTheLogon) {
@@ -189,12 +218,19 @@ TEST(PasswordLogon, AnExpiringPasswordIsChangedAtTheLogon) {
   dialogs.Answer(mrOk);
   dialogs.Answer(mrOk, QStringLiteral("Password is changed"));
   AnswerChangePassword(QStringLiteral("demo5"), QStringLiteral("new5"));
+  // While the user reads the offer, the clearing engine does not log on with the password
+  // about to be replaced.
+  auto* slow = new TSlowFirstAnswer(
+      [&run] { return run.Shell().Core().Ulso()->Secondary()->State() == mcsDisconnected; });
   run.Start(QSize(1280, 800),
             {QStringLiteral("tradeterm"), QStringLiteral("-user"), QStringLiteral("MU0005"),
              QStringLiteral("-password"), u'@' + passwordFile, QStringLiteral("-nss")});
   // Both engines log on: the clearing engine, connecting after the change, sends the new
   // password.
-  ASSERT_TRUE(core_test::PumpUntil([&] { return run.Online(); }, kLogonMs));
+  const bool online = core_test::PumpUntil([&] { return run.Online(); }, kLogonMs);
+  EXPECT_TRUE(slow->ClearingIdleMeanwhile());
+  slow->Restore();
+  ASSERT_TRUE(online);
   // A reconnect of either engine sends the new password too.
   TUlsoManager* ulso = run.Shell().Core().Ulso();
   for (TJxtClient* client : {ulso->Principal(), ulso->Secondary()})

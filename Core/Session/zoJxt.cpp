@@ -452,6 +452,10 @@ void TJxtClient::HandleJobDone(std::unique_ptr<TTarvoJob> job) {
       break;
     case tjtLoadTable:
     case tjtDelayedLoadTable:
+      // A load the closed connection refused (a logout or a lost connection overtook it) is
+      // no failure of its own to tell: the session's end is told once, by itself.
+      if (!job->Success() && job->ErrorCode() == jxtErrNotConnected)
+        job->SetSilent(true);
       HandleLoadTableJob(static_cast<TTarvoLoadTableJob*>(job.get()));
       break;
     case tjtRefresh:

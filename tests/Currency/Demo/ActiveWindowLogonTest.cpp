@@ -63,8 +63,23 @@ TCustomRvsGrid& GridOf(TfrBaseBrowse* window) {
   return window->Grid->DataGrid();
 }
 
+// Scrolls the window's grid so that `row` is in sight, as the trader does before clicking it:
+// a window whose rows keep coming may have moved on.
+void ShowRow(TfrBaseBrowse* window, int row) {
+  TCustomRvsGrid& grid = GridOf(window);
+  const auto middle = [&] {
+    const TRect cell = grid.GetActualCellBounds(TPoint{0, row});
+    return TPoint{cell.Left + cell.Width() / 2, cell.Top + cell.Height() / 2};
+  };
+  if (grid.GetCellAtPoint(middle()).Y == row)
+    return;
+  grid.Model().SetViewportPosition({grid.Model().ViewportPosition().X, grid.GetRowBounds(row).Top});
+  ASSERT_EQ(grid.GetCellAtPoint(middle()).Y, row);
+}
+
 // A mouse click into a data cell of the window's grid, as the trader picks a row.
 void ClickRow(TfrBaseBrowse* window, int row, int col = 0) {
+  ShowRow(window, row);
   const TRect cell = GridOf(window).GetActualCellBounds(TPoint{col, row});
   QTest::mouseClick(window->Grid->viewport(), Qt::LeftButton, {},
                     QPoint(cell.Left + cell.Width() / 2, cell.Top + cell.Height() / 2));
@@ -185,6 +200,10 @@ TEST_F(ActiveWindow, TheContextMenuActsOnTheWindowItOpensOn) {
   ASSERT_EQ(Active(), fSecs);
   ASSERT_TRUE(PumpUntil([&] { return RowWithoutBook(Core(), fTrades) >= 0; }));
   const int row = RowWithoutBook(Core(), fTrades);
+  ShowRow(fTrades, row);
+  // Trades keep coming meanwhile: the row moves, its record stays.
+  TRvsView* trades = GridOf(fTrades).View();
+  const TRvsRecord* chosen = (*trades->Records())[row];
   const TRect cell = GridOf(fTrades).GetActualCellBounds(TPoint{0, row});
   const QPoint at(cell.Left + cell.Width() / 2, cell.Top + cell.Height() / 2);
   QTest::mouseClick(fTrades->Grid->viewport(), Qt::RightButton, {}, at);
@@ -193,7 +212,8 @@ TEST_F(ActiveWindow, TheContextMenuActsOnTheWindowItOpensOn) {
   QApplication::sendEvent(fTrades->Grid->viewport(), &menuEvent);
   ASSERT_TRUE(PumpUntil([&] { return fTrades->ContentMenu->isVisible(); }));
   EXPECT_EQ(Active(), fTrades);
-  ASSERT_EQ(GridOf(fTrades).Current().Y, row);
+  ASSERT_GE(GridOf(fTrades).Current().Y, 0);
+  ASSERT_EQ((*trades->Records())[GridOf(fTrades).Current().Y], chosen);
   // Its order book opens the book of the trade's security.
   QAction* book = nullptr;
   for (QAction* entry : fTrades->ContentMenu->actions())

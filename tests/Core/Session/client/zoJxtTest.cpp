@@ -293,6 +293,26 @@ TEST(JxtClient, AReturnedLoadOfTheClearingEngineWaitsForTheNextConnect) {
   EXPECT_EQ(client.JobQueue().PendingJob(0)->JobType(), tjtLoadTable);
 }
 
+// A load that the closed connection refused is told to the window silently: the logout or
+// the lost connection that overtook it is told once, by itself. Any other failure is shown.
+TEST(JxtClient, ALoadRefusedByTheClosedConnectionIsSilent) {
+  TTestExecutor executor;
+  TJxtClient client(QStringLiteral("KQ"), QStringLiteral("Trading System"), wgNeutral, nullptr,
+                    LibraryFolder());
+  client.AttachExecutor(&executor, 0);
+  std::vector<bool> silent;
+  client.OnJobDone = [&](TJxtClient*, TTarvoJob* job) { silent.push_back(job->Silent()); };
+  TTestMessage table(QStringLiteral("AUCTIONS"));
+  for (const int32_t code : {int32_t(jxtErrNotConnected), int32_t(jxtErrTsUnavailable)}) {
+    auto* load = new TTarvoLoadTableJob(&table, nullptr, false, tltLoad);
+    load->Failed(code, QStringLiteral("Not connected"), QString(), QStringLiteral("AddJob"));
+    PostMessage(client.Window(), kMsgJobDone, 0, reinterpret_cast<intptr_t>(load),
+                ReleaseLParam<TTarvoJob>);
+  }
+  ASSERT_TRUE(PumpUntil([&] { return silent.size() == 2; }));
+  EXPECT_EQ(silent, (std::vector<bool>{true, false}));
+}
+
 // A client destroyed while the worker's messages for it are still queued: the worker is
 // joined first and what the messages carry is freed undelivered (AddressSanitizer watches).
 TEST(JxtClient, ADestroyedClientDropsItsQueuedMessages) {

@@ -76,11 +76,7 @@ void TdlgBuySellAcceptPacket::ToggleBuySell() {
   if (!CanToggleBuySell())
     return;
   TdlgAcceptPacket::ToggleBuySell();
-  TTabControlModel& tabs = fBuySell.Tabs->Tabs();
-  // The change handler colours the panel; the frames hear of the side once, below.
-  tabs.BeginUpdate();
-  tabs.SetTabIndex(tabs.TabIndex() == 1 ? 0 : 1);
-  tabs.EndUpdate();
+  fBuySell.Flip();
   UpdateBuySellPanel();
   BuySellChanged(GetDirection());
 }

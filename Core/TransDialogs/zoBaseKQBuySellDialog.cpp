@@ -154,11 +154,7 @@ bool TdlgBaseKQBuySell::CanToggleBuySell() const {
 
 void TdlgBaseKQBuySell::ToggleBuySell() {
   TdlgBaseKQRepeat::ToggleBuySell();
-  TTabControlModel& tabs = fBuySell.Tabs->Tabs();
-  // The change handler colours the panel; the frames hear of the side once, below.
-  tabs.BeginUpdate();
-  tabs.SetTabIndex(tabs.TabIndex() == 1 ? 0 : 1);
-  tabs.EndUpdate();
+  fBuySell.Flip();
   IndicateBuySell();
   BuySellChanged(GetDirection());
 }

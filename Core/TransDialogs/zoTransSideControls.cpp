@@ -32,6 +32,13 @@ void TSideTabs::Build(TTransTabControl* tabs, const QString& first, const QStrin
   Panel = Tabs->Add<TTransRectangle>(panelName);
 }
 
+void TSideTabs::Flip() {
+  TTabControlModel& tabs = Tabs->Tabs();
+  tabs.BeginUpdate();
+  tabs.SetTabIndex(tabs.TabIndex() == 1 ? 0 : 1);
+  tabs.EndUpdate();
+}
+
 void TSideTabs::Release() {
   if (!Tabs)
     return;

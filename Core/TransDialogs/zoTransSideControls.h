@@ -70,4 +70,7 @@ struct TSideTabs {
   void Release();
   // -1 without tabs or a chosen tab.
   int TabIndex() const { return Tabs ? Tabs->TabIndex() : -1; }
+  // The other side's tab chosen inside an update: the change handler colours the panel but
+  // tells the frames nothing, so that the caller tells them of the side once.
+  void Flip();
 };
